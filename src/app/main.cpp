@@ -1,0 +1,65 @@
+#include "datafolder.h"
+#include "instanceguard.h"
+#include "languageswitch.h"
+#include "mainwindow.h"
+#include "messageboxes.h"
+#include "splash.h"
+#include "startup.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lorvane"));
+    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Order entry for travelling sales agents"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Folder of the databases (default: $LORVANE_DATA_DIR, else the user's "
+                       "data folder)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption noSplash(QStringLiteral("no-splash"),
+                                      QStringLiteral("Start without the splash picture."));
+    parser.addOptions({dataDir, noSplash});
+    parser.process(application);
+
+    Theme::apply(application);
+    MessageBoxes messages;
+
+    const DataFolder folder(DataFolder::resolve(parser.value(dataDir)));
+    QDir().mkpath(folder.path());
+    InstanceGuard guard(folder.path());
+    if (!Startup::ensureSingleInstance(guard, messages))
+        return 0;
+    if (const auto prepared = folder.prepare(); !prepared) {
+        messages.warn(u"Impossibile preparare la cartella dei dati " + folder.path() + u":\n" +
+                          prepared.error().message,
+                      u"Cannot prepare the data folder " + folder.path() + u":\n" +
+                          prepared.error().message);
+        return 1;
+    }
+
+    LanguageSwitch languages;
+    MainWindow window(folder, messages);
+    window.registerWindows(languages);
+
+    if (parser.isSet(noSplash)) {
+        window.show();
+        return application.exec();
+    }
+    Splash splash;
+    splash.show();
+    QTimer::singleShot(Splash::durationMs, &window, [&] {
+        window.show();
+        splash.finish(&window);
+    });
+    return application.exec();
+}

@@ -1,0 +1,148 @@
+#include "mainwindow.h"
+
+#include "languageswitch.h"
+#include "messages.h"
+#include "navigationpanel.h"
+#include "placeholderpanel.h"
+#include "settingspanel.h"
+#include "titlebar.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString navigationPanel = QStringLiteral("frmMostraMenu");
+} // namespace
+
+MainWindow::MainWindow(const DataFolder &folder, Messages &messages, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_folder(folder)
+    , m_messages(messages)
+    , m_titleBar(new TitleBar(this))
+    , m_panels(new QStackedWidget(this))
+    , m_navigation(new NavigationPanel(this)) {
+    setObjectName(QStringLiteral("frmMenu"));
+    setAttribute(Qt::WA_StyledBackground);
+    setWindowTitle(QString());
+    resize(1180, 760);
+
+    auto *body = new QWidget(this);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(20, 16, 20, 20);
+    bodyLayout->addWidget(m_panels);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(body, 1);
+
+    addPanel(m_navigation);
+    auto *settings = new SettingsPanel(m_folder, m_messages, this);
+    connect(settings, &SettingsPanel::closeRequested, this, [this] { showPanel(navigationPanel); });
+    addPanel(settings);
+    addPlaceholderPanel(QStringLiteral("frmConsulta"), QStringLiteral(" Consulta "), 400);
+    addPlaceholderPanel(QStringLiteral("frmOrdineTestata"), QStringLiteral(" Testata "), 228);
+    addPlaceholderPanel(QStringLiteral("frmOrdineCorpo"), QStringLiteral(" Ordine "), 500);
+    addPlaceholderPanel(QStringLiteral("frmRegistra"), QStringLiteral(" Riepilogo "), 450);
+    addPlaceholderPanel(QStringLiteral("frmStatistiche"), QStringLiteral(" Statistiche "), 0);
+    addPlaceholderPanel(QStringLiteral("frmStampa"), QStringLiteral(" Stampa"), 512);
+
+    connect(m_titleBar, &TitleBar::minimiseRequested, this, &MainWindow::Command1_Click);
+    connectNavigation();
+    showPanel(navigationPanel);
+}
+
+void MainWindow::addPanel(QWidget *panel) {
+    m_panels->addWidget(panel);
+    m_panelsByName.insert(panel->objectName(), panel);
+}
+
+void MainWindow::addPlaceholderPanel(const QString &name, const QString &caption, int tag) {
+    auto *panel = new PlaceholderPanel(name, caption, tag, m_messages.english(), this);
+    connect(panel, &PlaceholderPanel::closeRequested, this, [this] { showPanel(navigationPanel); });
+    addPanel(panel);
+}
+
+void MainWindow::connectNavigation() {
+    connect(m_navigation, &NavigationPanel::flbNuovo_Click, this,
+            [this] { showPanel(QStringLiteral("frmOrdineTestata")); });
+    connect(m_navigation, &NavigationPanel::flbMostra_Click, this, [this] {
+        QWidget *archive = secondaryWindow(QStringLiteral("frmVisualizzaOrd"));
+        archive->show();
+        archive->raise();
+    });
+    connect(m_navigation, &NavigationPanel::flbStatistiche_Click, this,
+            [this] { showPanel(QStringLiteral("frmStatistiche")); });
+    connect(m_navigation, &NavigationPanel::flbConsulta_Click, this,
+            [this] { showPanel(QStringLiteral("frmConsulta")); });
+    const auto openTransfer = [this] {
+        QWidget *transfer = secondaryWindow(QStringLiteral("frmAggiorna"));
+        transfer->show();
+        transfer->raise();
+    };
+    connect(m_navigation, &NavigationPanel::flbAggiorna_Click, this, openTransfer);
+    connect(m_navigation, &NavigationPanel::flbBackup_Click, this, openTransfer);
+    connect(m_navigation, &NavigationPanel::flbSettaggi_Click, this,
+            [this] { showPanel(QStringLiteral("frmSettaggi")); });
+    connect(m_navigation, &NavigationPanel::flbEsci_Click, this, &MainWindow::flbEsci_Click);
+}
+
+void MainWindow::showPanel(const QString &name) {
+    if (QWidget *target = m_panelsByName.value(name))
+        m_panels->setCurrentWidget(target);
+}
+
+QWidget *MainWindow::panel(const QString &name) const {
+    return m_panelsByName.value(name);
+}
+
+QString MainWindow::visiblePanel() const {
+    return m_panels->currentWidget()->objectName();
+}
+
+QWidget *MainWindow::secondaryWindow(const QString &name) {
+    if (QWidget *existing = m_secondaryWindows.value(name))
+        return existing;
+    // The archive and the transfer window arrive with later work; until then they are
+    // windows that say so.
+    auto *window =
+        new PlaceholderPanel(name, QStringLiteral("Lorvane"), 0, m_messages.english(), this);
+    window->setWindowFlag(Qt::Window);
+    window->setWindowTitle(QStringLiteral("Lorvane"));
+    window->resize(560, 360);
+    connect(window, &PlaceholderPanel::closeRequested, window, &QWidget::hide);
+    m_secondaryWindows.insert(name, window);
+    return window;
+}
+
+void MainWindow::registerWindows(LanguageSwitch &languages) {
+    languages.registerWindow(QStringLiteral("frmMenu"), [this] { return this; });
+    for (const QString &name : {QStringLiteral("frmVisualizzaOrd"), QStringLiteral("frmAggiorna")})
+        languages.registerWindow(name, [this, name] { return secondaryWindow(name); });
+}
+
+void MainWindow::Command1_Click() {
+    // While minimised the taskbar shows the program's name; restored, the window has no
+    // title again.
+    m_minimising = true;
+    setWindowTitle(QStringLiteral("Lorvane"));
+    showMinimized();
+    m_minimising = false;
+}
+
+void MainWindow::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::WindowStateChange && !m_minimising &&
+        !(windowState() & Qt::WindowMinimized))
+        setWindowTitle(QString());
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::flbEsci_Click() {
+    close();
+    for (QWidget *window : std::as_const(m_secondaryWindows))
+        window->close();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+class DataFolder;
+class LanguageSwitch;
+class Messages;
+class NavigationPanel;
+class QStackedWidget;
+class TitleBar;
+
+// The main window (frmMenu): a frameless window whose work panels are shown one at a time,
+// the navigation panel first.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(const DataFolder &folder, Messages &messages, QWidget *parent = nullptr);
+
+    // Makes one panel the visible one.
+    void showPanel(const QString &name);
+    QWidget *panel(const QString &name) const;
+    QString visiblePanel() const;
+
+    // A secondary window (frmVisualizzaOrd, frmAggiorna), created on first use.
+    QWidget *secondaryWindow(const QString &name);
+
+    // Windows the language switch may translate.
+    void registerWindows(LanguageSwitch &languages);
+
+    void Command1_Click();
+    void flbEsci_Click();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void addPanel(QWidget *panel);
+    void addPlaceholderPanel(const QString &name, const QString &caption, int tag);
+    void connectNavigation();
+
+    const DataFolder &m_folder;
+    Messages &m_messages;
+    TitleBar *m_titleBar;
+    QStackedWidget *m_panels;
+    NavigationPanel *m_navigation;
+    QHash<QString, QWidget *> m_panelsByName;
+    QHash<QString, QWidget *> m_secondaryWindows;
+    bool m_minimising = false;
+};

@@ -1,0 +1,69 @@
+#include "navigationpanel.h"
+
+#include "captiontable.h"
+#include "flatbutton.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+NavigationPanel::NavigationPanel(QWidget *parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("frmMostraMenu"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(28);
+    grid->setVerticalSpacing(6);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(48, 36, 48, 36);
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    setLayout(outer);
+
+    addEntry(QStringLiteral("flbNuovo"), QStringLiteral("Nuovo Ordine"), 101,
+             QStringLiteral("Inserisce un nuovo ordine"), &NavigationPanel::flbNuovo_Click);
+    addEntry(QStringLiteral("flbMostra"), QStringLiteral("Mostra Ordine"), 103,
+             QStringLiteral("Mostra gli ordini registrati"), &NavigationPanel::flbMostra_Click);
+    addEntry(QStringLiteral("flbStatistiche"), QStringLiteral("Statistiche"), 113,
+             QStringLiteral("Mostra le statistiche di vendita"),
+             &NavigationPanel::flbStatistiche_Click);
+    addEntry(QStringLiteral("flbConsulta"), QStringLiteral("Consulta"), 107,
+             QStringLiteral("Consulta articoli, clienti, colori e listini"),
+             &NavigationPanel::flbConsulta_Click);
+    addEntry(QStringLiteral("flbAggiorna"), QStringLiteral("Aggiorna"), 109,
+             QStringLiteral("Invia gli ordini e aggiorna i dati dal server"),
+             &NavigationPanel::flbAggiorna_Click);
+    addEntry(QStringLiteral("flbBackup"), QStringLiteral("Backup"), 111,
+             QStringLiteral("Crea o ripristina una copia degli ordini"),
+             &NavigationPanel::flbBackup_Click);
+    addEntry(QStringLiteral("flbSettaggi"), QStringLiteral("Settaggi"), 105,
+             QStringLiteral("Imposta ditta, agente, stagione e opzioni"),
+             &NavigationPanel::flbSettaggi_Click);
+    addEntry(QStringLiteral("flbEsci"), QStringLiteral("Esci"), 115,
+             QStringLiteral("Chiude Lorvane"), &NavigationPanel::flbEsci_Click);
+}
+
+void NavigationPanel::addEntry(const QString &name, const QString &text, int tag,
+                               const QString &description, void (NavigationPanel::*clicked)()) {
+    auto *grid = static_cast<QGridLayout *>(layout()->itemAt(0)->layout());
+    const int row = (m_entries / 2) * 2;
+    const int column = m_entries % 2;
+    ++m_entries;
+
+    auto *button = new FlatButton(text, this);
+    button->setObjectName(name);
+    button->setProperty("nav", true);
+    button->setProperty(tagProperty, QString::number(tag));
+    button->setMinimumSize(300, 46);
+    connect(button, &FlatButton::clicked, this, clicked);
+
+    auto *hint = new QLabel(description, this);
+    hint->setObjectName(name + QStringLiteral("Descrizione"));
+    hint->setProperty("navHint", true);
+    hint->setProperty(tagProperty, QString::number(tag + 1));
+
+    grid->addWidget(button, row, column);
+    grid->addWidget(hint, row + 1, column, Qt::AlignTop);
+    grid->setRowMinimumHeight(row + 1, 34);
+}

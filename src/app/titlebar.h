@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The main window's own title bar: it has no system title bar, so the title label is the
+// drag handle and a "-" button minimises.
+class TitleBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TitleBar(QWidget *window);
+
+    QLabel *agentLabel() const { return m_agent; }
+    QLabel *seasonLabel() const { return m_season; }
+
+signals:
+    void minimiseRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    QLabel *m_dragHandle;
+    QLabel *m_agent;
+    QLabel *m_season;
+    QPoint m_pressGlobal;
+    QPoint m_pressWindow;
+    bool m_dragging = false;
+};

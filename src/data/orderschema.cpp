@@ -1,0 +1,100 @@
+#include "orderschema.h"
+
+namespace OrderSchema {
+namespace {
+
+// The header key fields that every line and note row repeats.
+QList<ColumnDef> headerCopy() {
+    using namespace ColumnType;
+    return {{QStringLiteral("Ditta"), text},
+            {QStringLiteral("NETT_CLIENTE"), text},
+            {QStringLiteral("NETT_STAGIONE"), text},
+            {QStringLiteral("NETT_RIFORDINE"), text},
+            {QStringLiteral("NETT_DATARIFORDINE"), text},
+            {QStringLiteral("NETT_INVIOMERCE"), text}};
+}
+
+QList<ColumnDef> lineColumns() {
+    using namespace ColumnType;
+    QList<ColumnDef> columns = headerCopy();
+    columns << ColumnDef{QStringLiteral("NETC_PROGRESSIVO"), text}
+            << ColumnDef{QStringLiteral("NETC_ARTICOLO"), text}
+            << ColumnDef{QStringLiteral("NETC_COLORE"), text}
+            << ColumnDef{QStringLiteral("NETC_DATACONSEGNA"), text};
+    for (int size = 1; size <= sizeCount; ++size)
+        columns << ColumnDef{QStringLiteral("NETC_QTATAGLIE%1").arg(size), text};
+    columns << ColumnDef{QStringLiteral("TOTALEQTA"), text}
+            << ColumnDef{QStringLiteral("Prezzo_Uni"), real}
+            << ColumnDef{QStringLiteral("NETC_PREZZO"), real}
+            << ColumnDef{QStringLiteral("DESC_ART"), text}
+            << ColumnDef{QStringLiteral("DESC_Col"), text};
+    return columns;
+}
+
+} // namespace
+
+TableDef settaggi() {
+    using namespace ColumnType;
+    // Every field but the agent comes out empty rather than null: the first run writes
+    // only the agent into a new row.
+    return {QStringLiteral("settaggi"),
+            {{QStringLiteral("Ditta"), textNotNull},
+             {QStringLiteral("Agente"), text},
+             {QStringLiteral("Stagione"), textNotNull},
+             {QStringLiteral("num_primo_ordine"), textNotNull},
+             {QStringLiteral("chkCompattaAnagrafica"), boolean},
+             {QStringLiteral("chkAttendiCreazioneAnagrafica"), boolean},
+             {QStringLiteral("chkNonCancellaSuServer"), boolean},
+             {QStringLiteral("tipoaggiornamento"), textNotNull},
+             {QStringLiteral("Lingua"), textNotNull},
+             {QStringLiteral("CartellaBackup"), textNotNull}},
+            {}};
+}
+
+TableDef ordnett() {
+    using namespace ColumnType;
+    QList<ColumnDef> columns = headerCopy();
+    columns << ColumnDef{QStringLiteral("ORDNETT_CLIENTE"), text}
+            << ColumnDef{QStringLiteral("ORDNETT_STAGIONE"), text}
+            << ColumnDef{QStringLiteral("ORDNETT_INVIOMERCE"), text}
+            << ColumnDef{QStringLiteral("ORDNETT_AGENTE"), text}
+            << ColumnDef{QStringLiteral("ORDNETT_PAGAMENTO"), text}
+            << ColumnDef{QStringLiteral("ORDNETT_LISTINO"), text}
+            << ColumnDef{QStringLiteral("ORDNETT_DATAINS"), text}
+            << ColumnDef{QStringLiteral("InviaAMirvol"), boolean}
+            << ColumnDef{QStringLiteral("FlagParziale"), boolean}
+            << ColumnDef{QStringLiteral("Desc_Cliente"), text}
+            << ColumnDef{QStringLiteral("Consegna"), text};
+    // The order number alone identifies an order.
+    return {QStringLiteral("ORDNETT"),
+            columns,
+            {QStringLiteral("CREATE UNIQUE INDEX ordnett_rifordine ON ORDNETT (NETT_RIFORDINE)")}};
+}
+
+TableDef ordnetc() {
+    return {QStringLiteral("ORDNETC"),
+            lineColumns(),
+            {QStringLiteral("CREATE INDEX ordnetc_rifordine ON ORDNETC "
+                            "(NETT_RIFORDINE, NETC_PROGRESSIVO)")}};
+}
+
+TableDef ordnetn() {
+    using namespace ColumnType;
+    QList<ColumnDef> columns = headerCopy();
+    columns << ColumnDef{QStringLiteral("NETN_PROGRESSIVO"), text}
+            << ColumnDef{QStringLiteral("NETN_NOTE"), text};
+    return {QStringLiteral("ORDNETN"),
+            columns,
+            {QStringLiteral("CREATE INDEX ordnetn_rifordine ON ORDNETN "
+                            "(NETT_RIFORDINE, NETN_PROGRESSIVO)")}};
+}
+
+TableDef tempOrdnetc() {
+    return {QStringLiteral("Temp_ordnetc"), lineColumns(), {}};
+}
+
+QList<TableDef> all() {
+    return {settaggi(), ordnett(), ordnetc(), ordnetn(), tempOrdnetc()};
+}
+
+} // namespace OrderSchema

@@ -1,0 +1,34 @@
+#include "tabledef.h"
+
+#include "sql.h"
+
+QStringList TableDef::columnNames() const {
+    QStringList names;
+    names.reserve(columns.size());
+    for (const ColumnDef &column : columns)
+        names << column.name;
+    return names;
+}
+
+QString TableDef::createStatement() const {
+    QStringList parts;
+    parts.reserve(columns.size());
+    for (const ColumnDef &column : columns)
+        parts << u'"' + column.name + u"\" " + column.type;
+    return u"CREATE TABLE \"" + name + u"\" (" + parts.join(u", ") + u')';
+}
+
+std::expected<void, DbError> createTables(const QSqlDatabase &db, const QList<TableDef> &tables) {
+    auto transaction = Transaction::begin(db);
+    if (!transaction)
+        return std::unexpected(transaction.error());
+    for (const TableDef &table : tables) {
+        if (auto created = Sql::exec(db, table.createStatement()); !created)
+            return std::unexpected(created.error());
+        for (const QString &index : table.indexStatements) {
+            if (auto indexed = Sql::exec(db, index); !indexed)
+                return std::unexpected(indexed.error());
+        }
+    }
+    return transaction->commit();
+}

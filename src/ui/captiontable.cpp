@@ -1,0 +1,65 @@
+#include "captiontable.h"
+
+#include "flatbutton.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+const CaptionTable &CaptionTable::english() {
+    static const CaptionTable table = [] {
+        QFile file(QStringLiteral(":/captions/captions_en.tsv"));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("caption table missing from the resources");
+        return parse(QString::fromUtf8(file.readAll()));
+    }();
+    return table;
+}
+
+CaptionTable CaptionTable::parse(const QString &content) {
+    CaptionTable table;
+    const QStringList lines = content.split(u'\n');
+    for (const QString &line : lines) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        bool ok = false;
+        const int number = line.left(tab).toInt(&ok);
+        if (tab > 0 && ok)
+            table.m_texts.insert(number, line.mid(tab + 1));
+    }
+    return table;
+}
+
+namespace {
+// Like reading a number from the start of the tag: "105" and " 105 " both give 105.
+int tagNumber(const QVariant &tag) {
+    return tag.toString().trimmed().toInt();
+}
+
+void applyTo(QWidget *widget, const QString &text) {
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        edit->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(text);
+    else if (auto *frame = qobject_cast<QGroupBox *>(widget))
+        frame->setTitle(text);
+    // A tagged control of any other type keeps its text.
+}
+} // namespace
+
+void CaptionTable::apply(QWidget *window) const {
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *widget : std::as_const(widgets)) {
+        const QVariant tag = widget->property(tagProperty);
+        if (!tag.isValid() || tag.toString().trimmed().isEmpty())
+            continue;
+        applyTo(widget, text(tagNumber(tag)));
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class QWidget;
+
+// The English texts of the windows, numbered. Each translatable control carries the
+// number of its text in its "tag" property; controls without a tag are never changed.
+class CaptionTable final {
+public:
+    // The table shipped with the program.
+    static const CaptionTable &english();
+    // Reads "number<TAB>text" lines; lines starting with '#' are comments.
+    static CaptionTable parse(const QString &content);
+
+    // The text of an entry; an entry that is missing gives an empty text.
+    QString text(int number) const { return m_texts.value(number); }
+    qsizetype size() const { return m_texts.size(); }
+
+    // Sets the text of every tagged control of the window (the window included).
+    void apply(QWidget *window) const;
+
+private:
+    QHash<int, QString> m_texts;
+};
+
+// The property name that holds a control's caption number.
+inline constexpr char tagProperty[] = "tag";

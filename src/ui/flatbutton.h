@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QPushButton>
+
+// A flat command button that lights up under the pointer. The look comes from the
+// application style sheet (selector "FlatButton").
+class FlatButton final : public QPushButton {
+    Q_OBJECT
+public:
+    explicit FlatButton(const QString &text, QWidget *parent = nullptr);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Every message box of the program goes through here. Each message exists in Italian and
+// English; the language code chosen at start decides which one is shown ("IN" English,
+// anything else Italian). Tests install a double that records and answers.
+class Messages {
+public:
+    enum class Kind { Information, Warning, Critical, Question };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Messages() = default;
+
+    void setLanguage(const QString &languageCode) { m_english = languageCode == u"IN"; }
+    bool english() const { return m_english; }
+    QString choose(const QString &italian, const QString &english) const {
+        return m_english ? english : italian;
+    }
+
+    // Validation and refusal messages: OK button, the application title.
+    void info(const QString &italian, const QString &english, const QString &title = {});
+    void warn(const QString &italian, const QString &english, const QString &title = {});
+    // A message that exists in one language only.
+    void infoText(const QString &text, const QString &title = {});
+    // Yes/No questions before discarding work, titled "Attenzione" / "Attention".
+    bool ask(const QString &italian, const QString &english);
+
+protected:
+    virtual Answer show(Kind kind, const QString &text, const QString &title) = 0;
+
+private:
+    bool m_english = false;
+};

@@ -1,0 +1,74 @@
+#include "theme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace Theme {
+namespace {
+
+const char *const styleSheet = R"(
+QWidget#frmMenu { background: #f3f5f8; }
+QWidget#titleBar { background: #1f3a5f; }
+QLabel#Label2 { color: white; font-size: 13pt; font-weight: 600; padding-left: 14px; }
+QLabel#lblDescAgente, QLabel#lblStagione { color: #c9d6e6; font-size: 10pt; }
+QPushButton#Command1, QPushButton#Command2Close {
+    color: white; background: transparent; border: none; font-size: 14pt;
+    min-width: 40px; min-height: 34px; }
+QPushButton#Command1:hover { background: #2c4d78; }
+QPushButton#Command2Close:hover { background: #c0392b; }
+
+QWidget#frmMostraMenu { background: #ffffff; border-right: 1px solid #d5dce4; }
+FlatButton[nav="true"] {
+    text-align: left; padding: 10px 18px; border: none; border-radius: 6px;
+    color: #1d2733; background: transparent; font-size: 11pt; font-weight: 600; }
+FlatButton[nav="true"]:hover { background: #e6eef7; color: #1f3a5f; }
+FlatButton[nav="true"]:checked { background: #1f3a5f; color: white; }
+QLabel[navHint="true"] { color: #5b6b7d; font-size: 9pt; padding-left: 18px; }
+
+FlatButton {
+    padding: 6px 16px; border: 1px solid #c3ccd7; border-radius: 5px;
+    background: #ffffff; color: #1d2733; }
+FlatButton:hover { background: #e6eef7; border-color: #2a7da8; }
+FlatButton:pressed { background: #d3e2f1; }
+FlatButton:disabled { color: #9aa6b2; background: #f3f5f8; }
+
+QGroupBox { background: #ffffff; border: 1px solid #d5dce4; border-radius: 8px;
+    margin-top: 18px; padding: 14px; font-weight: 600; }
+QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 6px; color: #1f3a5f;
+    font-size: 11pt; }
+QLineEdit { padding: 4px 6px; border: 1px solid #c3ccd7; border-radius: 4px;
+    background: #ffffff; selection-background-color: #2a7da8; }
+QLineEdit:focus { border-color: #2a7da8; }
+QLineEdit[readOnly="true"] { background: #f3f5f8; color: #3b4856; }
+QTableView { gridline-color: #d5dce4; selection-background-color: #2a7da8;
+    selection-color: white; }
+QHeaderView::section { background: #e9eef4; color: #1d2733; padding: 4px;
+    border: none; border-right: 1px solid #d5dce4; border-bottom: 1px solid #d5dce4; }
+QLabel#placeholderText { color: #5b6b7d; font-size: 11pt; }
+)";
+
+} // namespace
+
+void apply(QApplication &application) {
+    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = application.palette();
+    palette.setColor(QPalette::Window, canvas);
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Base, surface);
+    palette.setColor(QPalette::AlternateBase, QColor(0xf7, 0xf9, 0xfb));
+    palette.setColor(QPalette::Text, ink);
+    palette.setColor(QPalette::Button, surface);
+    palette.setColor(QPalette::ButtonText, ink);
+    palette.setColor(QPalette::Highlight, accent);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    application.setPalette(palette);
+
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(10);
+    application.setFont(font);
+    application.setStyleSheet(QString::fromLatin1(styleSheet));
+}
+
+} // namespace Theme
