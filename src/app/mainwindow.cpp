@@ -22,7 +22,8 @@ MainWindow::MainWindow(const DataFolder &folder, Messages &messages, QWidget *pa
     , m_messages(messages)
     , m_titleBar(new TitleBar(this))
     , m_panels(new QStackedWidget(this))
-    , m_navigation(new NavigationPanel(this)) {
+    , m_navigation(new NavigationPanel(this))
+{
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_StyledBackground);
     setWindowTitle(QString());
@@ -55,18 +56,21 @@ MainWindow::MainWindow(const DataFolder &folder, Messages &messages, QWidget *pa
     showPanel(navigationPanel);
 }
 
-void MainWindow::addPanel(QWidget *panel) {
+void MainWindow::addPanel(QWidget *panel)
+{
     m_panels->addWidget(panel);
     m_panelsByName.insert(panel->objectName(), panel);
 }
 
-void MainWindow::addPlaceholderPanel(const QString &name, const QString &caption, int tag) {
+void MainWindow::addPlaceholderPanel(const QString &name, const QString &caption, int tag)
+{
     auto *panel = new PlaceholderPanel(name, caption, tag, m_messages.english(), this);
     connect(panel, &PlaceholderPanel::closeRequested, this, [this] { showPanel(navigationPanel); });
     addPanel(panel);
 }
 
-void MainWindow::connectNavigation() {
+void MainWindow::connectNavigation()
+{
     connect(m_navigation, &NavigationPanel::flbNuovo_Click, this,
             [this] { showPanel(QStringLiteral("frmOrdineTestata")); });
     connect(m_navigation, &NavigationPanel::flbMostra_Click, this, [this] {
@@ -90,20 +94,24 @@ void MainWindow::connectNavigation() {
     connect(m_navigation, &NavigationPanel::flbEsci_Click, this, &MainWindow::flbEsci_Click);
 }
 
-void MainWindow::showPanel(const QString &name) {
+void MainWindow::showPanel(const QString &name)
+{
     if (QWidget *target = m_panelsByName.value(name))
         m_panels->setCurrentWidget(target);
 }
 
-QWidget *MainWindow::panel(const QString &name) const {
+QWidget *MainWindow::panel(const QString &name) const
+{
     return m_panelsByName.value(name);
 }
 
-QString MainWindow::visiblePanel() const {
+QString MainWindow::visiblePanel() const
+{
     return m_panels->currentWidget()->objectName();
 }
 
-QWidget *MainWindow::secondaryWindow(const QString &name) {
+QWidget *MainWindow::secondaryWindow(const QString &name)
+{
     if (QWidget *existing = m_secondaryWindows.value(name))
         return existing;
     // The archive and the transfer window arrive with later work; until then they are
@@ -118,13 +126,15 @@ QWidget *MainWindow::secondaryWindow(const QString &name) {
     return window;
 }
 
-void MainWindow::registerWindows(LanguageSwitch &languages) {
+void MainWindow::registerWindows(LanguageSwitch &languages)
+{
     languages.registerWindow(QStringLiteral("frmMenu"), [this] { return this; });
     for (const QString &name : {QStringLiteral("frmVisualizzaOrd"), QStringLiteral("frmAggiorna")})
         languages.registerWindow(name, [this, name] { return secondaryWindow(name); });
 }
 
-void MainWindow::Command1_Click() {
+void MainWindow::Command1_Click()
+{
     // While minimised the taskbar shows the program's name; restored, the window has no
     // title again.
     m_minimising = true;
@@ -133,14 +143,16 @@ void MainWindow::Command1_Click() {
     m_minimising = false;
 }
 
-void MainWindow::changeEvent(QEvent *event) {
+void MainWindow::changeEvent(QEvent *event)
+{
     if (event->type() == QEvent::WindowStateChange && !m_minimising &&
         !(windowState() & Qt::WindowMinimized))
         setWindowTitle(QString());
     QWidget::changeEvent(event);
 }
 
-void MainWindow::flbEsci_Click() {
+void MainWindow::flbEsci_Click()
+{
     close();
     for (QWidget *window : std::as_const(m_secondaryWindows))
         window->close();

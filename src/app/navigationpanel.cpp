@@ -8,17 +8,19 @@
 #include <QVBoxLayout>
 
 NavigationPanel::NavigationPanel(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_grid(new QGridLayout)
+{
     setObjectName(QStringLiteral("frmMostraMenu"));
     setAttribute(Qt::WA_StyledBackground);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(28);
-    grid->setVerticalSpacing(6);
+    m_grid->setHorizontalSpacing(28);
+    m_grid->setVerticalSpacing(6);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(48, 36, 48, 36);
-    outer->addLayout(grid);
+    outer->setContentsMargins(64, 40, 64, 40);
     outer->addStretch(1);
+    outer->addLayout(m_grid);
+    outer->addStretch(2);
     setLayout(outer);
 
     addEntry(QStringLiteral("flbNuovo"), QStringLiteral("Nuovo Ordine"), 101,
@@ -45,8 +47,8 @@ NavigationPanel::NavigationPanel(QWidget *parent)
 }
 
 void NavigationPanel::addEntry(const QString &name, const QString &text, int tag,
-                               const QString &description, void (NavigationPanel::*clicked)()) {
-    auto *grid = static_cast<QGridLayout *>(layout()->itemAt(0)->layout());
+                               const QString &description, void (NavigationPanel::*clicked)())
+{
     const int row = (m_entries / 2) * 2;
     const int column = m_entries % 2;
     ++m_entries;
@@ -55,7 +57,7 @@ void NavigationPanel::addEntry(const QString &name, const QString &text, int tag
     button->setObjectName(name);
     button->setProperty("nav", true);
     button->setProperty(tagProperty, QString::number(tag));
-    button->setMinimumSize(300, 46);
+    button->setMinimumSize(320, 56);
     connect(button, &FlatButton::clicked, this, clicked);
 
     auto *hint = new QLabel(description, this);
@@ -63,7 +65,7 @@ void NavigationPanel::addEntry(const QString &name, const QString &text, int tag
     hint->setProperty("navHint", true);
     hint->setProperty(tagProperty, QString::number(tag + 1));
 
-    grid->addWidget(button, row, column);
-    grid->addWidget(hint, row + 1, column, Qt::AlignTop);
-    grid->setRowMinimumHeight(row + 1, 34);
+    m_grid->addWidget(button, row, column);
+    m_grid->addWidget(hint, row + 1, column, Qt::AlignTop);
+    m_grid->setRowMinimumHeight(row + 1, 34);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QGridLayout;
+
 // The home panel of the main window: one button per piece of work, each with a line
 // that says what it does.
 class NavigationPanel final : public QWidget {
@@ -23,5 +25,6 @@ private:
     void addEntry(const QString &name, const QString &text, int tag, const QString &description,
                   void (NavigationPanel::*clicked)());
 
+    QGridLayout *m_grid;
     int m_entries = 0;
 };

@@ -8,7 +8,8 @@
 
 PlaceholderPanel::PlaceholderPanel(const QString &name, const QString &caption, int tag,
                                    bool english, QWidget *parent)
-    : QGroupBox(caption, parent) {
+    : QGroupBox(caption, parent)
+{
     setObjectName(name);
     if (tag > 0)
         setProperty(tagProperty, QString::number(tag));

@@ -13,7 +13,8 @@
 SettingsPanel::SettingsPanel(const DataFolder &folder, Messages &messages, QWidget *parent)
     : QGroupBox(QStringLiteral(" Settaggi "), parent)
     , m_folder(folder)
-    , m_messages(messages) {
+    , m_messages(messages)
+{
     setObjectName(QStringLiteral("frmSettaggi"));
     setProperty(tagProperty, QStringLiteral("300"));
 
@@ -36,7 +37,8 @@ SettingsPanel::SettingsPanel(const DataFolder &folder, Messages &messages, QWidg
     layout->addLayout(buttons);
 }
 
-void SettingsPanel::Command2_Click() {
+void SettingsPanel::Command2_Click()
+{
     m_messages.infoText(QStringLiteral("Premere OK per avvio operazioni"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto compacted = Compactor::compact(m_folder.ordiniPath());

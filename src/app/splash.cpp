@@ -7,7 +7,8 @@
 #include <QPixmap>
 
 namespace {
-QPixmap splashPicture() {
+QPixmap splashPicture()
+{
     QPixmap picture(520, 300);
     picture.fill(Theme::navy);
     QPainter painter(&picture);
@@ -35,6 +36,7 @@ QPixmap splashPicture() {
 } // namespace
 
 Splash::Splash()
-    : QSplashScreen(splashPicture()) {
+    : QSplashScreen(splashPicture())
+{
     setObjectName(QStringLiteral("frmSplash"));
 }

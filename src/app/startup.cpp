@@ -5,7 +5,8 @@
 
 namespace Startup {
 
-bool ensureSingleInstance(InstanceGuard &guard, Messages &messages) {
+bool ensureSingleInstance(InstanceGuard &guard, Messages &messages)
+{
     if (guard.tryAcquire())
         return true;
     // This message exists in Italian only.

@@ -10,7 +10,8 @@ TitleBar::TitleBar(QWidget *window)
     , m_window(window)
     , m_dragHandle(new QLabel(QStringLiteral("Lorvane"), this))
     , m_agent(new QLabel(this))
-    , m_season(new QLabel(this)) {
+    , m_season(new QLabel(this))
+{
     setObjectName(QStringLiteral("titleBar"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(44);
@@ -35,7 +36,8 @@ TitleBar::TitleBar(QWidget *window)
     layout->addWidget(minimise);
 }
 
-bool TitleBar::eventFilter(QObject *watched, QEvent *event) {
+bool TitleBar::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched != m_dragHandle)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

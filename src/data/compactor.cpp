@@ -10,7 +10,8 @@
 namespace Compactor {
 namespace {
 
-std::expected<QMap<QString, qint64>, DbError> rowCounts(const QSqlDatabase &db) {
+std::expected<QMap<QString, qint64>, DbError> rowCounts(const QSqlDatabase &db)
+{
     auto tables = Sql::exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE "
                                                "type = 'table' AND name NOT LIKE 'sqlite_%'"));
     if (!tables)
@@ -32,7 +33,8 @@ std::expected<QMap<QString, qint64>, DbError> rowCounts(const QSqlDatabase &db) 
 }
 
 std::expected<void, DbError> checkCopy(const QString &copyPath,
-                                       const QMap<QString, qint64> &expectedCounts) {
+                                       const QMap<QString, qint64> &expectedCounts)
+{
     auto copy = DbConnection::open(copyPath);
     if (!copy)
         return std::unexpected(copy.error());
@@ -51,11 +53,13 @@ std::expected<void, DbError> checkCopy(const QString &copyPath,
 
 } // namespace
 
-QString workFileName(const QString &path) {
+QString workFileName(const QString &path)
+{
     return path + QStringLiteral("_BU");
 }
 
-std::expected<void, DbError> compact(const QString &path) {
+std::expected<void, DbError> compact(const QString &path)
+{
     const QString copyPath = workFileName(path);
     QFile::remove(copyPath);
 

@@ -15,10 +15,11 @@ const QStringList templateFiles = {QStringLiteral("ditta.rtf"), QStringLiteral("
 } // namespace
 
 DataFolder::DataFolder(QString path)
-    : m_path(std::move(path)) {
-}
+    : m_path(std::move(path))
+{}
 
-QString DataFolder::resolve(const QString &commandLineFolder) {
+QString DataFolder::resolve(const QString &commandLineFolder)
+{
     if (!commandLineFolder.isEmpty())
         return QDir(commandLineFolder).absolutePath();
     const QString fromEnvironment = qEnvironmentVariable("LORVANE_DATA_DIR");
@@ -27,11 +28,13 @@ QString DataFolder::resolve(const QString &commandLineFolder) {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-QString DataFolder::filePath(const QString &fileName) const {
+QString DataFolder::filePath(const QString &fileName) const
+{
     return QDir(m_path).filePath(fileName);
 }
 
-std::expected<void, DbError> DataFolder::prepare() const {
+std::expected<void, DbError> DataFolder::prepare() const
+{
     if (!QDir().mkpath(m_path))
         return std::unexpected(DbError{QStringLiteral("cannot create folder %1").arg(m_path)});
     if (!QFileInfo::exists(ordiniPath())) {
@@ -50,7 +53,8 @@ std::expected<void, DbError> DataFolder::prepare() const {
     return {};
 }
 
-std::expected<void, DbError> DataFolder::createOrderDatabase() const {
+std::expected<void, DbError> DataFolder::createOrderDatabase() const
+{
     // Built under a temporary name and renamed, so an interrupted start never leaves a
     // half-made database behind.
     const QString work = ordiniPath() + QStringLiteral(".new");

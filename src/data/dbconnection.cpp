@@ -8,21 +8,25 @@
 #include <utility>
 
 namespace {
-QString nextConnectionName() {
+QString nextConnectionName()
+{
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("lorvane-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 } // namespace
 
-std::expected<DbConnection, DbError> DbConnection::open(const QString &path) {
+std::expected<DbConnection, DbError> DbConnection::open(const QString &path)
+{
     return openFile(path, false);
 }
 
-std::expected<DbConnection, DbError> DbConnection::create(const QString &path) {
+std::expected<DbConnection, DbError> DbConnection::create(const QString &path)
+{
     return openFile(path, true);
 }
 
-std::expected<DbConnection, DbError> DbConnection::openFile(const QString &path, bool mayCreate) {
+std::expected<DbConnection, DbError> DbConnection::openFile(const QString &path, bool mayCreate)
+{
     if (!mayCreate && !QFileInfo(path).isFile())
         return std::unexpected(DbError{QStringLiteral("file not found: %1").arg(path)});
 
@@ -40,15 +44,16 @@ std::expected<DbConnection, DbError> DbConnection::openFile(const QString &path,
 
 DbConnection::DbConnection(QString connectionName, QString path)
     : m_connectionName(std::move(connectionName))
-    , m_path(std::move(path)) {
-}
+    , m_path(std::move(path))
+{}
 
 DbConnection::DbConnection(DbConnection &&other) noexcept
     : m_connectionName(std::exchange(other.m_connectionName, QString()))
-    , m_path(std::move(other.m_path)) {
-}
+    , m_path(std::move(other.m_path))
+{}
 
-DbConnection::~DbConnection() {
+DbConnection::~DbConnection()
+{
     if (m_connectionName.isEmpty())
         return;
     {
@@ -58,6 +63,7 @@ DbConnection::~DbConnection() {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QSqlDatabase DbConnection::database() const {
+QSqlDatabase DbConnection::database() const
+{
     return QSqlDatabase::database(m_connectionName, false);
 }

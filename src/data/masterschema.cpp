@@ -3,18 +3,21 @@
 namespace MasterSchema {
 namespace {
 
-QList<ColumnDef> textColumns(const QStringList &names) {
+QList<ColumnDef> textColumns(const QStringList &names)
+{
     QList<ColumnDef> columns;
     for (const QString &name : names)
         columns << ColumnDef{name, ColumnType::text};
     return columns;
 }
 
-QString index(const QString &table, const QString &columns) {
+QString index(const QString &table, const QString &columns)
+{
     return QStringLiteral("CREATE INDEX \"%1_key\" ON \"%1\" (%2)").arg(table, columns);
 }
 
-TableDef utenti() {
+TableDef utenti()
+{
     QList<ColumnDef> columns =
         textColumns({QStringLiteral("ditta"), QStringLiteral("agente"), QStringLiteral("utente"),
                      QStringLiteral("password"), QStringLiteral("nome"), QStringLiteral("cognome"),
@@ -28,7 +31,8 @@ TableDef utenti() {
     return {QStringLiteral("utenti"), columns, {index(QStringLiteral("utenti"), "ditta, agente")}};
 }
 
-TableDef taglie() {
+TableDef taglie()
+{
     QList<ColumnDef> columns = textColumns({QStringLiteral("DITTA"), QStringLiteral("TIPOTAG")});
     for (int size = 1; size <= sizeCount; ++size)
         columns << ColumnDef{QStringLiteral("T%1").arg(size), ColumnType::text};
@@ -36,7 +40,8 @@ TableDef taglie() {
     return {QStringLiteral("Taglie"), columns, {index(QStringLiteral("Taglie"), "DITTA, TIPOTAG")}};
 }
 
-TableDef articoliTaglie() {
+TableDef articoliTaglie()
+{
     QList<ColumnDef> columns = textColumns({QStringLiteral("DITTA"), QStringLiteral("ARTICOLO")});
     for (int size = 1; size <= sizeCount; ++size)
         columns << ColumnDef{QStringLiteral("F%1").arg(size), ColumnType::boolean};
@@ -47,7 +52,8 @@ TableDef articoliTaglie() {
 
 } // namespace
 
-QList<TableDef> all() {
+QList<TableDef> all()
+{
     const QString real = ColumnType::real;
     return {
         {QStringLiteral("ditte"),

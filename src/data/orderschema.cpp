@@ -4,7 +4,8 @@ namespace OrderSchema {
 namespace {
 
 // The header key fields that every line and note row repeats.
-QList<ColumnDef> headerCopy() {
+QList<ColumnDef> headerCopy()
+{
     using namespace ColumnType;
     return {{QStringLiteral("Ditta"), text},
             {QStringLiteral("NETT_CLIENTE"), text},
@@ -14,7 +15,8 @@ QList<ColumnDef> headerCopy() {
             {QStringLiteral("NETT_INVIOMERCE"), text}};
 }
 
-QList<ColumnDef> lineColumns() {
+QList<ColumnDef> lineColumns()
+{
     using namespace ColumnType;
     QList<ColumnDef> columns = headerCopy();
     columns << ColumnDef{QStringLiteral("NETC_PROGRESSIVO"), text}
@@ -33,7 +35,8 @@ QList<ColumnDef> lineColumns() {
 
 } // namespace
 
-TableDef settaggi() {
+TableDef settaggi()
+{
     using namespace ColumnType;
     // Every field but the agent comes out empty rather than null: the first run writes
     // only the agent into a new row.
@@ -51,7 +54,8 @@ TableDef settaggi() {
             {}};
 }
 
-TableDef ordnett() {
+TableDef ordnett()
+{
     using namespace ColumnType;
     QList<ColumnDef> columns = headerCopy();
     columns << ColumnDef{QStringLiteral("ORDNETT_CLIENTE"), text}
@@ -71,14 +75,16 @@ TableDef ordnett() {
             {QStringLiteral("CREATE UNIQUE INDEX ordnett_rifordine ON ORDNETT (NETT_RIFORDINE)")}};
 }
 
-TableDef ordnetc() {
+TableDef ordnetc()
+{
     return {QStringLiteral("ORDNETC"),
             lineColumns(),
             {QStringLiteral("CREATE INDEX ordnetc_rifordine ON ORDNETC "
                             "(NETT_RIFORDINE, NETC_PROGRESSIVO)")}};
 }
 
-TableDef ordnetn() {
+TableDef ordnetn()
+{
     using namespace ColumnType;
     QList<ColumnDef> columns = headerCopy();
     columns << ColumnDef{QStringLiteral("NETN_PROGRESSIVO"), text}
@@ -89,11 +95,13 @@ TableDef ordnetn() {
                             "(NETT_RIFORDINE, NETN_PROGRESSIVO)")}};
 }
 
-TableDef tempOrdnetc() {
+TableDef tempOrdnetc()
+{
     return {QStringLiteral("Temp_ordnetc"), lineColumns(), {}};
 }
 
-QList<TableDef> all() {
+QList<TableDef> all()
+{
     return {settaggi(), ordnett(), ordnetc(), ordnetn(), tempOrdnetc()};
 }
 

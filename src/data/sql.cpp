@@ -6,7 +6,8 @@
 namespace Sql {
 
 std::expected<QSqlQuery, DbError> exec(const QSqlDatabase &db, const QString &statement,
-                                       const QVariantMap &params) {
+                                       const QVariantMap &params)
+{
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
@@ -19,7 +20,8 @@ std::expected<QSqlQuery, DbError> exec(const QSqlDatabase &db, const QString &st
 }
 
 std::expected<QVariant, DbError> scalar(const QSqlDatabase &db, const QString &statement,
-                                        const QVariantMap &params) {
+                                        const QVariantMap &params)
+{
     auto query = exec(db, statement, params);
     if (!query)
         return std::unexpected(query.error());
@@ -28,7 +30,8 @@ std::expected<QVariant, DbError> scalar(const QSqlDatabase &db, const QString &s
 
 } // namespace Sql
 
-std::expected<Transaction, DbError> Transaction::begin(const QSqlDatabase &db) {
+std::expected<Transaction, DbError> Transaction::begin(const QSqlDatabase &db)
+{
     QSqlDatabase handle = db;
     if (!handle.transaction())
         return std::unexpected(DbError{handle.lastError().text()});
@@ -36,20 +39,22 @@ std::expected<Transaction, DbError> Transaction::begin(const QSqlDatabase &db) {
 }
 
 Transaction::Transaction(QSqlDatabase db)
-    : m_db(std::move(db)) {
-}
+    : m_db(std::move(db))
+{}
 
 Transaction::Transaction(Transaction &&other) noexcept
     : m_db(other.m_db)
-    , m_open(std::exchange(other.m_open, false)) {
-}
+    , m_open(std::exchange(other.m_open, false))
+{}
 
-Transaction::~Transaction() {
+Transaction::~Transaction()
+{
     if (m_open)
         m_db.rollback();
 }
 
-std::expected<void, DbError> Transaction::commit() {
+std::expected<void, DbError> Transaction::commit()
+{
     m_open = false;
     if (!m_db.commit()) {
         const QString message = m_db.lastError().text();

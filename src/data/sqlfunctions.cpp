@@ -4,7 +4,8 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
-double jetVal(const QString &text) {
+double jetVal(const QString &text)
+{
     static const QRegularExpression numericPrefix(
         QStringLiteral(R"(^\s*([+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?))"));
     const QRegularExpressionMatch match = numericPrefix.match(text);
@@ -12,7 +13,8 @@ double jetVal(const QString &text) {
 }
 
 namespace {
-void sqlVal(sqlite3_context *context, int argc, sqlite3_value **argv) {
+void sqlVal(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_double(context, 0.0);
         return;
@@ -22,7 +24,8 @@ void sqlVal(sqlite3_context *context, int argc, sqlite3_value **argv) {
 }
 } // namespace
 
-std::expected<void, DbError> registerSqlFunctions(const QSqlDatabase &db) {
+std::expected<void, DbError> registerSqlFunctions(const QSqlDatabase &db)
+{
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return std::unexpected(DbError{QStringLiteral("not an SQLite connection")});

@@ -2,7 +2,8 @@
 
 #include "sql.h"
 
-QStringList TableDef::columnNames() const {
+QStringList TableDef::columnNames() const
+{
     QStringList names;
     names.reserve(columns.size());
     for (const ColumnDef &column : columns)
@@ -10,7 +11,8 @@ QStringList TableDef::columnNames() const {
     return names;
 }
 
-QString TableDef::createStatement() const {
+QString TableDef::createStatement() const
+{
     QStringList parts;
     parts.reserve(columns.size());
     for (const ColumnDef &column : columns)
@@ -18,7 +20,8 @@ QString TableDef::createStatement() const {
     return u"CREATE TABLE \"" + name + u"\" (" + parts.join(u", ") + u')';
 }
 
-std::expected<void, DbError> createTables(const QSqlDatabase &db, const QList<TableDef> &tables) {
+std::expected<void, DbError> createTables(const QSqlDatabase &db, const QList<TableDef> &tables)
+{
     auto transaction = Transaction::begin(db);
     if (!transaction)
         return std::unexpected(transaction.error());

@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
-const CaptionTable &CaptionTable::english() {
+const CaptionTable &CaptionTable::english()
+{
     static const CaptionTable table = [] {
         QFile file(QStringLiteral(":/captions/captions_en.tsv"));
         if (!file.open(QIODevice::ReadOnly))
@@ -19,7 +20,8 @@ const CaptionTable &CaptionTable::english() {
     return table;
 }
 
-CaptionTable CaptionTable::parse(const QString &content) {
+CaptionTable CaptionTable::parse(const QString &content)
+{
     CaptionTable table;
     const QStringList lines = content.split(u'\n');
     for (const QString &line : lines) {
@@ -36,11 +38,13 @@ CaptionTable CaptionTable::parse(const QString &content) {
 
 namespace {
 // Like reading a number from the start of the tag: "105" and " 105 " both give 105.
-int tagNumber(const QVariant &tag) {
+int tagNumber(const QVariant &tag)
+{
     return tag.toString().trimmed().toInt();
 }
 
-void applyTo(QWidget *widget, const QString &text) {
+void applyTo(QWidget *widget, const QString &text)
+{
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
         edit->setText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -53,7 +57,8 @@ void applyTo(QWidget *widget, const QString &text) {
 }
 } // namespace
 
-void CaptionTable::apply(QWidget *window) const {
+void CaptionTable::apply(QWidget *window) const
+{
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets.prepend(window);
     for (QWidget *widget : std::as_const(widgets)) {

@@ -3,16 +3,18 @@
 #include <QWidget>
 
 LanguageSwitch::LanguageSwitch(const CaptionTable &table)
-    : m_table(table) {
-}
+    : m_table(table)
+{}
 
-void LanguageSwitch::registerWindow(const QString &name, Loader loader) {
+void LanguageSwitch::registerWindow(const QString &name, Loader loader)
+{
     if (!m_loaders.contains(name))
         m_order << name;
     m_loaders.insert(name, std::move(loader));
 }
 
-QStringList LanguageSwitch::windowsFor(const QString &key) const {
+QStringList LanguageSwitch::windowsFor(const QString &key) const
+{
     if (key.toLower() == u"tutti")
         return m_order;
     if (key == u"frmZoom")
@@ -20,7 +22,8 @@ QStringList LanguageSwitch::windowsFor(const QString &key) const {
     return {key};
 }
 
-void LanguageSwitch::ImpostaLingua(const QString &key) const {
+void LanguageSwitch::ImpostaLingua(const QString &key) const
+{
     const QStringList names = windowsFor(key);
     for (const QString &name : names) {
         const auto loader = m_loaders.constFind(name);

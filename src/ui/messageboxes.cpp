@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QString &title) {
+Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QString &title)
+{
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? applicationTitle : title);
     box.setText(text);

@@ -14,7 +14,8 @@ public:
 
     void setLanguage(const QString &languageCode) { m_english = languageCode == u"IN"; }
     bool english() const { return m_english; }
-    QString choose(const QString &italian, const QString &english) const {
+    QString choose(const QString &italian, const QString &english) const
+    {
         return m_english ? english : italian;
     }
 

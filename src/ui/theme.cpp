@@ -19,13 +19,14 @@ QPushButton#Command1, QPushButton#Command2Close {
 QPushButton#Command1:hover { background: #2c4d78; }
 QPushButton#Command2Close:hover { background: #c0392b; }
 
-QWidget#frmMostraMenu { background: #ffffff; border-right: 1px solid #d5dce4; }
+QWidget#frmMostraMenu { background: #ffffff; border: 1px solid #d5dce4; border-radius: 8px; }
 FlatButton[nav="true"] {
-    text-align: left; padding: 10px 18px; border: none; border-radius: 6px;
-    color: #1d2733; background: transparent; font-size: 11pt; font-weight: 600; }
-FlatButton[nav="true"]:hover { background: #e6eef7; color: #1f3a5f; }
-FlatButton[nav="true"]:checked { background: #1f3a5f; color: white; }
-QLabel[navHint="true"] { color: #5b6b7d; font-size: 9pt; padding-left: 18px; }
+    text-align: left; padding: 14px 20px; border: 1px solid #d5dce4;
+    border-left: 4px solid #2a7da8; border-radius: 6px;
+    color: #1d2733; background: #f7f9fb; font-size: 12pt; font-weight: 600; }
+FlatButton[nav="true"]:hover { background: #e6eef7; border-color: #2a7da8; color: #1f3a5f; }
+FlatButton[nav="true"]:focus { border-color: #1f3a5f; }
+QLabel[navHint="true"] { color: #5b6b7d; font-size: 9pt; padding-left: 6px; }
 
 FlatButton {
     padding: 6px 16px; border: 1px solid #c3ccd7; border-radius: 5px;
@@ -51,7 +52,8 @@ QLabel#placeholderText { color: #5b6b7d; font-size: 11pt; }
 
 } // namespace
 
-void apply(QApplication &application) {
+void apply(QApplication &application)
+{
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette = application.palette();
     palette.setColor(QPalette::Window, canvas);

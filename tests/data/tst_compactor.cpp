@@ -25,7 +25,8 @@ private:
     QString m_path;
 };
 
-void TestCompactor::init() {
+void TestCompactor::init()
+{
     m_dir.emplace();
     m_path = m_dir->filePath(QStringLiteral("Ordini.mdb"));
     auto db = DbConnection::create(m_path);
@@ -47,12 +48,14 @@ void TestCompactor::init() {
                          QStringLiteral("DELETE FROM ORDNETC WHERE NETT_RIFORDINE > '000200'")));
 }
 
-QByteArray TestCompactor::fileBytes() const {
+QByteArray TestCompactor::fileBytes() const
+{
     QFile file(m_path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void TestCompactor::keepsEveryRowAndShrinks() {
+void TestCompactor::keepsEveryRowAndShrinks()
+{
     const qint64 before = QFileInfo(m_path).size();
     QVERIFY_OK(Compactor::compact(m_path));
     QVERIFY(QFileInfo(m_path).size() < before);
@@ -66,7 +69,8 @@ void TestCompactor::keepsEveryRowAndShrinks() {
     QVERIFY(db->database().tables().contains(QStringLiteral("Temp_ordnetc")));
 }
 
-void TestCompactor::failureLeavesTheFileUntouched() {
+void TestCompactor::failureLeavesTheFileUntouched()
+{
     // A folder where the compacted copy should go makes writing the copy fail.
     QVERIFY(QDir().mkpath(Compactor::workFileName(m_path)));
     const QByteArray before = fileBytes();
@@ -76,7 +80,8 @@ void TestCompactor::failureLeavesTheFileUntouched() {
     QCOMPARE(fileBytes(), before);
 }
 
-void TestCompactor::missingFileIsAnError() {
+void TestCompactor::missingFileIsAnError()
+{
     QVERIFY(!Compactor::compact(m_dir->filePath(QStringLiteral("none.mdb"))));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("none.mdb"))));
 }

@@ -15,7 +15,8 @@ private slots:
     void folderChoiceOrder();
 };
 
-void TestDataFolder::firstStartCreatesDatabaseAndTemplates() {
+void TestDataFolder::firstStartCreatesDatabaseAndTemplates()
+{
     QTemporaryDir dir;
     const DataFolder folder(dir.filePath(QStringLiteral("new/data")));
     QVERIFY_OK(folder.prepare());
@@ -29,7 +30,8 @@ void TestDataFolder::firstStartCreatesDatabaseAndTemplates() {
     QVERIFY(!QFile::exists(folder.ordiniPath() + QStringLiteral(".new")));
 }
 
-void TestDataFolder::existingFilesAreKept() {
+void TestDataFolder::existingFilesAreKept()
+{
     QTemporaryDir dir;
     const DataFolder folder(dir.path());
     QFile letterhead(folder.filePath(QStringLiteral("ditta.rtf")));
@@ -42,7 +44,8 @@ void TestDataFolder::existingFilesAreKept() {
     QCOMPARE(letterhead.readAll(), QByteArray("{\\rtf1 ours}"));
 }
 
-void TestDataFolder::folderChoiceOrder() {
+void TestDataFolder::folderChoiceOrder()
+{
     qputenv("LORVANE_DATA_DIR", "/tmp/from-environment");
     QCOMPARE(DataFolder::resolve(QStringLiteral("/tmp/from-command-line")),
              QStringLiteral("/tmp/from-command-line"));

@@ -31,7 +31,8 @@ private:
     std::optional<DbConnection> m_master;
 };
 
-void TestSchema::init() {
+void TestSchema::init()
+{
     auto orders = DbConnection::create(m_dir.filePath(QStringLiteral("Ordini.mdb")));
     QVERIFY_OK(orders);
     QVERIFY_OK(createTables(orders->database(), OrderSchema::all()));
@@ -42,20 +43,23 @@ void TestSchema::init() {
     m_master.emplace(std::move(*master));
 }
 
-void TestSchema::cleanup() {
+void TestSchema::cleanup()
+{
     m_orders.reset();
     m_master.reset();
     QFile::remove(m_dir.filePath(QStringLiteral("Ordini.mdb")));
     QFile::remove(m_dir.filePath(QStringLiteral("Anagrafica.mdb")));
 }
 
-void TestSchema::lineTablesHaveSizesAtTenToTwentyNine_data() {
+void TestSchema::lineTablesHaveSizesAtTenToTwentyNine_data()
+{
     QTest::addColumn<QString>("table");
     QTest::newRow("working table") << QStringLiteral("Temp_ordnetc");
     QTest::newRow("stored lines") << QStringLiteral("ORDNETC");
 }
 
-void TestSchema::lineTablesHaveSizesAtTenToTwentyNine() {
+void TestSchema::lineTablesHaveSizesAtTenToTwentyNine()
+{
     QFETCH(QString, table);
     const QSqlRecord record = m_orders->database().record(table);
     for (int size = 1; size <= 20; ++size)
@@ -67,7 +71,8 @@ void TestSchema::lineTablesHaveSizesAtTenToTwentyNine() {
         QVERIFY2(record.contains(QString::fromLatin1(field)), field);
 }
 
-void TestSchema::settingsRowComesOutEmptyNotNull() {
+void TestSchema::settingsRowComesOutEmptyNotNull()
+{
     // The first run writes only the agent; everything else must read back as empty text.
     const QSqlDatabase db = m_orders->database();
     QVERIFY_OK(Sql::exec(db, QStringLiteral("INSERT INTO settaggi (Agente) VALUES (:agent)"),
@@ -84,7 +89,8 @@ void TestSchema::settingsRowComesOutEmptyNotNull() {
     QCOMPARE(row->value(QStringLiteral("chkCompattaAnagrafica")).toInt(), 0);
 }
 
-void TestSchema::codesCompareWithoutCase_data() {
+void TestSchema::codesCompareWithoutCase_data()
+{
     QTest::addColumn<bool>("master");
     QTest::addColumn<QString>("insert");
     QTest::addColumn<QString>("select");
@@ -102,7 +108,8 @@ void TestSchema::codesCompareWithoutCase_data() {
         << QStringLiteral("SELECT count(*) FROM ORDNETC WHERE NETC_ARTICOLO = 'CAM01'");
 }
 
-void TestSchema::codesCompareWithoutCase() {
+void TestSchema::codesCompareWithoutCase()
+{
     QFETCH(bool, master);
     QFETCH(QString, insert);
     QFETCH(QString, select);
@@ -113,7 +120,8 @@ void TestSchema::codesCompareWithoutCase() {
     QCOMPARE(count->toInt(), 1);
 }
 
-void TestSchema::masterColumnsReadByPosition() {
+void TestSchema::masterColumnsReadByPosition()
+{
     const QSqlDatabase db = m_master->database();
     QCOMPARE(db.record(QStringLiteral("Taglie")).count() >= 22, true);
     QCOMPARE(db.record(QStringLiteral("Taglie")).fieldName(0).toUpper(), QStringLiteral("DITTA"));
@@ -126,7 +134,8 @@ void TestSchema::masterColumnsReadByPosition() {
     QVERIFY(db.record(QStringLiteral("Colori")).contains(QStringLiteral("Desc")));
 }
 
-void TestSchema::valReadsLeadingNumber_data() {
+void TestSchema::valReadsLeadingNumber_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("plain") << QStringLiteral("000041") << 41.0;
@@ -136,7 +145,8 @@ void TestSchema::valReadsLeadingNumber_data() {
     QTest::newRow("empty") << QString() << 0.0;
 }
 
-void TestSchema::valReadsLeadingNumber() {
+void TestSchema::valReadsLeadingNumber()
+{
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(jetVal(text), value);

@@ -1,13 +1,15 @@
 #include "recordingmessages.h"
 
-QStringList RecordingMessages::texts() const {
+QStringList RecordingMessages::texts() const
+{
     QStringList result;
     for (const Shown &message : m_shown)
         result << message.text;
     return result;
 }
 
-Messages::Answer RecordingMessages::show(Kind kind, const QString &text, const QString &title) {
+Messages::Answer RecordingMessages::show(Kind kind, const QString &text, const QString &title)
+{
     m_shown.append({kind, text, title});
     if (kind != Kind::Question)
         return Answer::Ok;

@@ -1,0 +1,206 @@
+#include "datafolder.h"
+#include "dbconnection.h"
+#include "instanceguard.h"
+#include "languageswitch.h"
+#include "mainwindow.h"
+#include "recordingmessages.h"
+#include "sql.h"
+#include "sqltestutil.h"
+#include "startup.h"
+#include "theme.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// Drives the main window as a user would: the navigation buttons, the title bar, quitting,
+// the compaction button, and the refusal of a second copy.
+class TestMainWindow final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Theme::apply(*qApp); }
+    void init();
+    void cleanup();
+    void startsOnTheNavigationPanel();
+    void everyButtonLeadsSomewhere_data();
+    void everyButtonLeadsSomewhere();
+    void minimiseShowsTheNameThenRestoresNoTitle();
+    void onlyTheLeftButtonDrags();
+    void compactionTellsStartAndEnd();
+    void englishSwitchesTaggedCaptions();
+    void secondCopyIsRefused();
+
+private:
+    QAbstractButton *button(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DataFolder> m_folder;
+    RecordingMessages m_messages;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_folder = std::make_unique<DataFolder>(m_dir->path());
+    QVERIFY_OK(m_folder->prepare());
+    m_messages.clear();
+    m_window = std::make_unique<MainWindow>(*m_folder, m_messages);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestMainWindow::cleanup()
+{
+    if (const QString folder = qEnvironmentVariable("LORVANE_SCREENSHOTS"); !folder.isEmpty())
+        m_window->grab().save(folder + u'/' + QString::fromLatin1(QTest::currentTestFunction()) +
+                              u".png");
+    m_window.reset();
+}
+
+QAbstractButton *TestMainWindow::button(const QString &name) const
+{
+    auto *found = m_window->findChild<QAbstractButton *>(name);
+    if (!found)
+        qFatal("no button %s", qPrintable(name));
+    return found;
+}
+
+void TestMainWindow::startsOnTheNavigationPanel()
+{
+    QCOMPARE(m_window->visiblePanel(), QStringLiteral("frmMostraMenu"));
+    QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(m_window->windowTitle(), QString());
+    const QStringList texts = {QStringLiteral("Nuovo Ordine"), QStringLiteral("Mostra Ordine"),
+                               QStringLiteral("Statistiche"),  QStringLiteral("Consulta"),
+                               QStringLiteral("Aggiorna"),     QStringLiteral("Backup"),
+                               QStringLiteral("Settaggi"),     QStringLiteral("Esci")};
+    const QStringList names = {QStringLiteral("flbNuovo"),       QStringLiteral("flbMostra"),
+                               QStringLiteral("flbStatistiche"), QStringLiteral("flbConsulta"),
+                               QStringLiteral("flbAggiorna"),    QStringLiteral("flbBackup"),
+                               QStringLiteral("flbSettaggi"),    QStringLiteral("flbEsci")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QCOMPARE(button(names[i])->text(), texts[i]);
+        QVERIFY(button(names[i])->isVisible());
+    }
+}
+
+void TestMainWindow::everyButtonLeadsSomewhere_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("new order") << "flbNuovo"
+                               << "frmOrdineTestata" << QString();
+    QTest::newRow("archive") << "flbMostra"
+                             << "frmMostraMenu"
+                             << "frmVisualizzaOrd";
+    QTest::newRow("statistics") << "flbStatistiche"
+                                << "frmStatistiche" << QString();
+    QTest::newRow("consult") << "flbConsulta"
+                             << "frmConsulta" << QString();
+    QTest::newRow("transfer") << "flbAggiorna"
+                              << "frmMostraMenu"
+                              << "frmAggiorna";
+    QTest::newRow("backup") << "flbBackup"
+                            << "frmMostraMenu"
+                            << "frmAggiorna";
+    QTest::newRow("settings") << "flbSettaggi"
+                              << "frmSettaggi" << QString();
+}
+
+void TestMainWindow::everyButtonLeadsSomewhere()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(QString, panel);
+    QFETCH(QString, window);
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+    QCOMPARE(m_window->visiblePanel(), panel);
+    QVERIFY(m_window->panel(panel)->isVisible());
+    QVERIFY(!m_window->panel(QStringLiteral("frmMostraMenu"))->isVisible() ||
+            panel == u"frmMostraMenu");
+    if (!window.isEmpty())
+        QVERIFY(m_window->secondaryWindow(window)->isVisible());
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestMainWindow::minimiseShowsTheNameThenRestoresNoTitle()
+{
+    QTest::mouseClick(button(QStringLiteral("Command1")), Qt::LeftButton);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Lorvane"));
+    m_window->showNormal();
+    QTRY_COMPARE(m_window->windowTitle(), QString());
+}
+
+void TestMainWindow::onlyTheLeftButtonDrags()
+{
+    auto *handle = m_window->findChild<QLabel *>(QStringLiteral("Label2"));
+    QVERIFY(handle);
+    const QPoint start = m_window->pos();
+
+    QTest::mousePress(handle, Qt::RightButton, {}, QPoint(20, 10));
+    QMouseEvent rightMove(QEvent::MouseMove, QPointF(80, 50), handle->mapToGlobal(QPointF(80, 50)),
+                          Qt::NoButton, Qt::RightButton, {});
+    QApplication::sendEvent(handle, &rightMove);
+    QTest::mouseRelease(handle, Qt::RightButton, {}, QPoint(80, 50));
+    QCOMPARE(m_window->pos(), start);
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 10));
+    QMouseEvent leftMove(QEvent::MouseMove, QPointF(80, 50), handle->mapToGlobal(QPointF(80, 50)),
+                         Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(handle, &leftMove);
+    QCOMPARE(m_window->pos(), start + QPoint(60, 40));
+}
+
+void TestMainWindow::compactionTellsStartAndEnd()
+{
+    {
+        auto db = DbConnection::open(m_folder->ordiniPath());
+        QVERIFY_OK(db);
+        QVERIFY_OK(
+            Sql::exec(db->database(),
+                      QStringLiteral("INSERT INTO ORDNETT (NETT_RIFORDINE) VALUES ('000001')")));
+    }
+    QTest::mouseClick(button(QStringLiteral("flbSettaggi")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("Command2")), Qt::LeftButton);
+    QCOMPARE(m_messages.texts(), (QStringList{QStringLiteral("Premere OK per avvio operazioni"),
+                                              QStringLiteral("Operazione terminata!")}));
+    auto db = DbConnection::open(m_folder->ordiniPath());
+    QVERIFY_OK(db);
+    auto count = Sql::scalar(db->database(), QStringLiteral("SELECT count(*) FROM ORDNETT"));
+    QVERIFY_OK(count);
+    QCOMPARE(count->toInt(), 1);
+}
+
+void TestMainWindow::englishSwitchesTaggedCaptions()
+{
+    LanguageSwitch languages;
+    m_window->registerWindows(languages);
+    languages.ImpostaLingua(QStringLiteral("tutti"));
+    QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("New Order"));
+    QCOMPARE(button(QStringLiteral("flbEsci"))->text(), QStringLiteral("Esc"));
+    QCOMPARE(button(QStringLiteral("Command2"))->text(), QStringLiteral("Compact Database"));
+    // The drag handle carries no tag and keeps its text.
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
+             QStringLiteral("Lorvane"));
+}
+
+void TestMainWindow::secondCopyIsRefused()
+{
+    InstanceGuard first(m_dir->path());
+    QVERIFY(Startup::ensureSingleInstance(first, m_messages));
+    QVERIFY(m_messages.shown().isEmpty());
+
+    InstanceGuard second(m_dir->path());
+    QVERIFY(!Startup::ensureSingleInstance(second, m_messages));
+    QCOMPARE(m_messages.shown().size(), 1);
+    QCOMPARE(m_messages.shown().first().text,
+             QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."));
+    QCOMPARE(m_messages.shown().first().title, QStringLiteral("Attenzione."));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
