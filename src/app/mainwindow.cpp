@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "globali.h"
 #include "languageswitch.h"
 #include "messages.h"
 #include "navigationpanel.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -16,11 +18,14 @@ namespace {
 const QString navigationPanel = QStringLiteral("frmMostraMenu");
 } // namespace
 
-MainWindow::MainWindow(const DataFolder &folder, Messages &messages, QWidget *parent)
+MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messages,
+                       LookupOpener &lookup, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_folder(folder)
+    , m_state(state)
     , m_messages(messages)
     , m_titleBar(new TitleBar(this))
+    , m_settings(new SettingsPanel(folder, state, messages, lookup, this))
     , m_panels(new QStackedWidget(this))
     , m_navigation(new NavigationPanel(this))
 {
@@ -41,9 +46,10 @@ MainWindow::MainWindow(const DataFolder &folder, Messages &messages, QWidget *pa
     layout->addWidget(body, 1);
 
     addPanel(m_navigation);
-    auto *settings = new SettingsPanel(m_folder, m_messages, this);
-    connect(settings, &SettingsPanel::closeRequested, this, [this] { showPanel(navigationPanel); });
-    addPanel(settings);
+    connect(m_settings, &SettingsPanel::closeRequested, this,
+            [this] { showPanel(navigationPanel); });
+    connect(m_settings, &SettingsPanel::namesChanged, this, &MainWindow::showAgentAndSeason);
+    addPanel(m_settings);
     addPlaceholderPanel(QStringLiteral("frmConsulta"), QStringLiteral(" Consulta "), 400);
     addPlaceholderPanel(QStringLiteral("frmOrdineTestata"), QStringLiteral(" Testata "), 228);
     addPlaceholderPanel(QStringLiteral("frmOrdineCorpo"), QStringLiteral(" Ordine "), 500);
@@ -56,6 +62,31 @@ MainWindow::MainWindow(const DataFolder &folder, Messages &messages, QWidget *pa
     showPanel(navigationPanel);
 }
 
+bool MainWindow::Form_Load(const LanguageSwitch &languages)
+{
+    showPanel(navigationPanel);
+    setWindowTitle(QString());
+    InizializzaGlobali();
+    const SettingsPanel::LoadResult loaded = m_settings->LeggiSettaggi(QStringLiteral("settaggi"));
+    if (loaded == SettingsPanel::LoadResult::NoRow || loaded == SettingsPanel::LoadResult::NoAgent)
+        return false;
+    if (m_state.english())
+        languages.ImpostaLingua(QStringLiteral("tutti"));
+    m_settings->LeggiSettaggi(QStringLiteral("agente"));
+    return true;
+}
+
+void MainWindow::InizializzaGlobali()
+{
+    m_state = Globali();
+}
+
+void MainWindow::showAgentAndSeason()
+{
+    m_titleBar->agentLabel()->setText(m_settings->agentName());
+    m_titleBar->seasonLabel()->setText(m_settings->seasonName());
+}
+
 void MainWindow::addPanel(QWidget *panel)
 {
     m_panels->addWidget(panel);
@@ -64,7 +95,7 @@ void MainWindow::addPanel(QWidget *panel)
 
 void MainWindow::addPlaceholderPanel(const QString &name, const QString &caption, int tag)
 {
-    auto *panel = new PlaceholderPanel(name, caption, tag, m_messages.english(), this);
+    auto *panel = new PlaceholderPanel(name, caption, tag, this);
     connect(panel, &PlaceholderPanel::closeRequested, this, [this] { showPanel(navigationPanel); });
     addPanel(panel);
 }
@@ -89,8 +120,10 @@ void MainWindow::connectNavigation()
     };
     connect(m_navigation, &NavigationPanel::flbAggiorna_Click, this, openTransfer);
     connect(m_navigation, &NavigationPanel::flbBackup_Click, this, openTransfer);
-    connect(m_navigation, &NavigationPanel::flbSettaggi_Click, this,
-            [this] { showPanel(QStringLiteral("frmSettaggi")); });
+    connect(m_navigation, &NavigationPanel::flbSettaggi_Click, this, [this] {
+        m_settings->flbSettaggi_Click();
+        showPanel(QStringLiteral("frmSettaggi"));
+    });
     connect(m_navigation, &NavigationPanel::flbEsci_Click, this, &MainWindow::flbEsci_Click);
 }
 
@@ -116,8 +149,7 @@ QWidget *MainWindow::secondaryWindow(const QString &name)
         return existing;
     // The archive and the transfer window arrive with later work; until then they are
     // windows that say so.
-    auto *window =
-        new PlaceholderPanel(name, QStringLiteral("Lorvane"), 0, m_messages.english(), this);
+    auto *window = new PlaceholderPanel(name, QStringLiteral("Lorvane"), 0, this);
     window->setWindowFlag(Qt::Window);
     window->setWindowTitle(QStringLiteral("Lorvane"));
     window->resize(560, 360);

@@ -5,17 +5,25 @@
 
 class DataFolder;
 class LanguageSwitch;
+class LookupOpener;
 class Messages;
 class NavigationPanel;
 class QStackedWidget;
+class SettingsPanel;
 class TitleBar;
+struct Globali;
 
 // The main window (frmMenu): a frameless window whose work panels are shown one at a time,
 // the navigation panel first.
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(const DataFolder &folder, Messages &messages, QWidget *parent = nullptr);
+    MainWindow(const DataFolder &folder, Globali &state, Messages &messages, LookupOpener &lookup,
+               QWidget *parent = nullptr);
+
+    // Resets the shared state and reads the settings. False when the first-run window must
+    // be shown instead of this one (no settings row, or no agent in it).
+    bool Form_Load(const LanguageSwitch &languages);
 
     // Makes one panel the visible one.
     void showPanel(const QString &name);
@@ -35,13 +43,17 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void InizializzaGlobali();
+    void showAgentAndSeason();
     void addPanel(QWidget *panel);
     void addPlaceholderPanel(const QString &name, const QString &caption, int tag);
     void connectNavigation();
 
     const DataFolder &m_folder;
+    Globali &m_state;
     Messages &m_messages;
     TitleBar *m_titleBar;
+    SettingsPanel *m_settings;
     QStackedWidget *m_panels;
     NavigationPanel *m_navigation;
     QHash<QString, QWidget *> m_panelsByName;

@@ -7,21 +7,20 @@
 #include <QVBoxLayout>
 
 PlaceholderPanel::PlaceholderPanel(const QString &name, const QString &caption, int tag,
-                                   bool english, QWidget *parent)
+                                   QWidget *parent)
     : QGroupBox(caption, parent)
 {
     setObjectName(name);
     if (tag > 0)
         setProperty(tagProperty, QString::number(tag));
 
-    auto *text =
-        new QLabel(english ? QStringLiteral("This work area is not available yet.")
-                           : QStringLiteral("Quest'area di lavoro non è ancora disponibile."),
-                   this);
+    auto *text = new QLabel(QStringLiteral("Quest'area di lavoro non è ancora disponibile."), this);
+    text->setProperty(englishTextProperty, QStringLiteral("This work area is not available yet."));
     text->setObjectName(QStringLiteral("placeholderText"));
     text->setAlignment(Qt::AlignCenter);
 
-    auto *back = new FlatButton(english ? QStringLiteral("Esc") : QStringLiteral("Esci"), this);
+    auto *back = new FlatButton(QStringLiteral("Esci"), this);
+    back->setProperty(englishTextProperty, QStringLiteral("Esc"));
     back->setObjectName(QStringLiteral("cmdChiudiPannello"));
     connect(back, &FlatButton::clicked, this, &PlaceholderPanel::closeRequested);
 

@@ -7,7 +7,7 @@
 class PlaceholderPanel final : public QGroupBox {
     Q_OBJECT
 public:
-    PlaceholderPanel(const QString &name, const QString &caption, int tag, bool english,
+    PlaceholderPanel(const QString &name, const QString &caption, int tag,
                      QWidget *parent = nullptr);
 
 signals:

@@ -4,37 +4,494 @@
 #include "compactor.h"
 #include "datafolder.h"
 #include "flatbutton.h"
+#include "globali.h"
+#include "lookupopener.h"
 #include "messages.h"
+#include "settingsnames.h"
+#include "settingsstore.h"
+#include "sqlfunctions.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-SettingsPanel::SettingsPanel(const DataFolder &folder, Messages &messages, QWidget *parent)
+namespace {
+
+const QSize chooserSize(8025, 5355);
+
+template <typename Widget> Widget *named(Widget *widget, const char *name, int tag = 0)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    if (tag > 0)
+        widget->setProperty(tagProperty, QString::number(tag));
+    return widget;
+}
+
+QLabel *fieldLabel(const QString &text, const char *name, int tag, QWidget *parent)
+{
+    auto *label = named(new QLabel(text, parent), name, tag);
+    label->setMinimumWidth(150);
+    return label;
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(const DataFolder &folder, Globali &state, Messages &messages,
+                             LookupOpener &lookup, QWidget *parent)
     : QGroupBox(QStringLiteral(" Settaggi "), parent)
     , m_folder(folder)
+    , m_state(state)
     , m_messages(messages)
+    , m_lookup(lookup)
 {
     setObjectName(QStringLiteral("frmSettaggi"));
     setProperty(tagProperty, QStringLiteral("300"));
+    buildForm();
+    setEditable(false);
+}
 
-    auto *compact = new FlatButton(QStringLiteral("Recupero spazio DB"), this);
-    compact->setObjectName(QStringLiteral("Command2"));
-    compact->setProperty(tagProperty, QStringLiteral("306"));
+void SettingsPanel::buildForm()
+{
+    m_txtDitta = named(new QLineEdit(this), "txtDitta");
+    m_txtAgente = named(new QLineEdit(this), "txtAgente");
+    m_txtStagione = named(new QLineEdit(this), "txtStagione");
+    m_txtPrimoNumero = named(new QLineEdit(this), "txtPrimoNumero");
+    m_txtCartellaBackup = named(new QLineEdit(this), "txtCartellaBackup");
+    for (QLineEdit *name : {m_txtDitta, m_txtAgente, m_txtStagione, m_txtCartellaBackup}) {
+        name->setReadOnly(true);
+        name->setFocusPolicy(Qt::ClickFocus);
+    }
+    m_txtPrimoNumero->setMaximumWidth(120);
+    m_txtPrimoNumero->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), this));
+
+    m_cmdDitta = named(new FlatButton(QStringLiteral("..."), this), "cmdDitta");
+    m_cmdAgente = named(new FlatButton(QStringLiteral("..."), this), "cmdAgente");
+    m_cmdStagione = named(new FlatButton(QStringLiteral("..."), this), "cmdStagione");
+    m_cmdCartellaBackup = named(new FlatButton(QStringLiteral("..."), this), "cmdCartellaBackup");
+    connect(m_cmdDitta, &FlatButton::clicked, this, &SettingsPanel::cmdDitta_Click);
+    connect(m_cmdAgente, &FlatButton::clicked, this, &SettingsPanel::cmdAgente_Click);
+    connect(m_cmdStagione, &FlatButton::clicked, this, &SettingsPanel::cmdStagione_Click);
+    connect(m_cmdCartellaBackup, &FlatButton::clicked, this, [this] {
+        const QString chosen =
+            QFileDialog::getExistingDirectory(this, QString(), m_txtCartellaBackup->text());
+        if (!chosen.isEmpty())
+            m_txtCartellaBackup->setText(chosen);
+    });
+
+    auto *codes = new QGridLayout;
+    codes->setHorizontalSpacing(10);
+    codes->setVerticalSpacing(10);
+    const auto addRow = [&](int row, QLabel *label, QWidget *field, QWidget *button) {
+        codes->addWidget(label, row, 0);
+        codes->addWidget(field, row, 1);
+        if (button)
+            codes->addWidget(button, row, 2);
+    };
+    addRow(0, fieldLabel(QStringLiteral("Ditta"), "lblDitta", 301, this), m_txtDitta, m_cmdDitta);
+    addRow(1, fieldLabel(QStringLiteral("Agente"), "lblAgente", 302, this), m_txtAgente,
+           m_cmdAgente);
+    addRow(2, fieldLabel(QStringLiteral("Stagione"), "lblStagioneSettaggi", 303, this),
+           m_txtStagione, m_cmdStagione);
+    addRow(3, fieldLabel(QStringLiteral("N° primo ordine"), "lblPrimoNumero", 304, this),
+           m_txtPrimoNumero, nullptr);
+    QLabel *backupLabel =
+        fieldLabel(QStringLiteral("Cartella backup"), "lblCartellaBackup", 0, this);
+    backupLabel->setProperty(englishTextProperty, QStringLiteral("Backup folder"));
+    addRow(4, backupLabel, m_txtCartellaBackup, m_cmdCartellaBackup);
+    codes->setColumnStretch(1, 1);
+
+    auto *transfer = named(new QGroupBox(QStringLiteral("Tipo Aggiornamento"), this),
+                           "frmTipoAggiornamento", 310);
+    m_option1 = named(new QRadioButton(QStringLiteral("Anagrafica"), transfer), "Option1", 311);
+    m_option2 = named(new QRadioButton(QStringLiteral("Ordini"), transfer), "Option2", 312);
+    m_option3 = named(new QRadioButton(QStringLiteral("Entrambi"), transfer), "Option3", 313);
+    m_option3->setChecked(true);
+    m_chkCompatta = named(new QCheckBox(QStringLiteral("Compatta Anagrafica sul Server"), transfer),
+                          "chkCompattaAnagrafica", 314);
+    m_chkAttendi =
+        named(new QCheckBox(QStringLiteral("Attendi creazione Anagrafica sul Server"), transfer),
+              "chkAttendiCreazioneAnagrafica", 315);
+    m_chkNonCancella =
+        named(new QCheckBox(QStringLiteral("Non cancellare file (cab e mdb) su Server"), transfer),
+              "chkNonCancellaSuServer", 316);
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_option1);
+    options->addWidget(m_option2);
+    options->addWidget(m_option3);
+    options->addStretch(1);
+    auto *transferLayout = new QVBoxLayout(transfer);
+    transferLayout->addLayout(options);
+    transferLayout->addWidget(m_chkCompatta);
+    transferLayout->addWidget(m_chkAttendi);
+    transferLayout->addWidget(m_chkNonCancella);
+
+    auto *language = named(new QGroupBox(QStringLiteral("Lingua"), this), "frmLingua", 317);
+    m_chkLingua[0] = named(new QCheckBox(QStringLiteral("Italiano"), language), "chkLingua_0");
+    m_chkLingua[1] = named(new QCheckBox(QStringLiteral("English"), language), "chkLingua_1");
+    auto *languageLayout = new QHBoxLayout(language);
+    for (int index = 0; index < 2; ++index) {
+        languageLayout->addWidget(m_chkLingua[index]);
+        connect(m_chkLingua[index], &QCheckBox::clicked, this,
+                [this, index] { chkLingua_Click(index); });
+    }
+    languageLayout->addStretch(1);
+
+    auto *compact =
+        named(new FlatButton(QStringLiteral("Recupero spazio DB"), this), "Command2", 306);
+    m_cmdModifica =
+        named(new FlatButton(QStringLiteral("Modifica"), this), "cmdModificaSettaggi", 308);
+    m_cmdSalva = named(new FlatButton(QStringLiteral("Salva"), this), "cmdSalvaSettaggi", 309);
+    auto *cancel =
+        named(new FlatButton(QStringLiteral("Annulla"), this), "cmdAnnullaSettaggi", 307);
     connect(compact, &FlatButton::clicked, this, &SettingsPanel::Command2_Click);
-
-    auto *cancel = new FlatButton(QStringLiteral("Annulla"), this);
-    cancel->setObjectName(QStringLiteral("cmdAnnullaSettaggi"));
-    cancel->setProperty(tagProperty, QStringLiteral("307"));
-    connect(cancel, &FlatButton::clicked, this, &SettingsPanel::closeRequested);
+    connect(m_cmdModifica, &FlatButton::clicked, this, &SettingsPanel::cmdModificaSettaggi_Click);
+    connect(m_cmdSalva, &FlatButton::clicked, this, &SettingsPanel::cmdSalvaSettaggi_Click);
+    connect(cancel, &FlatButton::clicked, this, &SettingsPanel::cmdAnnullaSettaggi_Click);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(compact);
     buttons->addStretch(1);
+    buttons->addWidget(m_cmdModifica);
+    buttons->addWidget(m_cmdSalva);
     buttons->addWidget(cancel);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(24);
+    columns->addLayout(codes, 3);
+    auto *right = new QVBoxLayout;
+    right->addWidget(transfer);
+    right->addWidget(language);
+    right->addStretch(1);
+    columns->addLayout(right, 2);
+
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 28, 24, 20);
+    layout->addLayout(columns);
     layout->addStretch(1);
     layout->addLayout(buttons);
+}
+
+SettingsPanel::LoadResult SettingsPanel::LeggiSettaggi(const QString &kind)
+{
+    if (kind != u"settaggi") {
+        loadNames();
+        return LoadResult::Loaded;
+    }
+    const auto read = SettingsStore::read(m_folder.ordiniPath(), m_state.language);
+    if (!read) {
+        m_messages.warn(
+            QStringLiteral("Errore connessione database (Operazione: lettura settaggi) "),
+            QStringLiteral("Database Connection Error  (Operation: settings read) "));
+        return LoadResult::Failed;
+    }
+    if (!read->has_value()) {
+        m_messages.info(
+            QStringLiteral("E' necessario impostare i settaggi personali prima di procedere."),
+            QStringLiteral("Please set personal options before proceeding."));
+        m_state.firstRun = true;
+        return LoadResult::NoRow;
+    }
+    const Settings &settings = **read;
+    m_state.enterprise = settings.enterprise;
+    m_state.season = settings.season;
+    m_txtPrimoNumero->setText(settings.firstOrderNumber);
+    if (!settings.agent)
+        return LoadResult::NoAgent;
+    m_state.agent = *settings.agent;
+    m_chkCompatta->setChecked(settings.compactMasterData);
+    m_chkAttendi->setChecked(settings.waitForMasterData);
+    m_chkNonCancella->setChecked(settings.keepFilesOnServer);
+    if (settings.updateType == u"A")
+        m_option1->setChecked(true);
+    else if (settings.updateType == u"O")
+        m_option2->setChecked(true);
+    else if (settings.updateType == u"E")
+        m_option3->setChecked(true);
+    m_txtCartellaBackup->setText(settings.backupFolder);
+
+    const bool english = settings.language == u"IN";
+    m_chkLingua[1]->setChecked(english);
+    m_chkLingua[0]->setChecked(!english);
+    m_state.language = english ? QStringLiteral("IN") : QStringLiteral("IT");
+    m_messages.setLanguage(m_state.language);
+    return LoadResult::Loaded;
+}
+
+void SettingsPanel::loadNames()
+{
+    // An empty code (a new installation) has no name to look for.
+    const SettingsNames names(m_folder.anagraficaPath());
+    const auto fill = [this](const QString &kind, const QString &code, QLineEdit *box,
+                             const auto &lookup) {
+        if (code.isEmpty()) {
+            box->clear();
+            return;
+        }
+        const auto name = lookup();
+        if (!name || !name->has_value()) {
+            box->clear();
+            showLoadingError(kind);
+            return;
+        }
+        box->setText(**name);
+    };
+    fill(QStringLiteral("ditta"), m_state.enterprise, m_txtDitta,
+         [&] { return names.enterprise(m_state.enterprise); });
+    fill(QStringLiteral("agente"), m_state.agent, m_txtAgente,
+         [&] { return names.agent(m_state.enterprise, m_state.agent); });
+    fill(QStringLiteral("stagione"), m_state.season, m_txtStagione,
+         [&] { return names.season(m_state.enterprise, m_state.season); });
+    emit namesChanged();
+}
+
+void SettingsPanel::showLoadingError(const QString &kind)
+{
+    m_messages.warn(u"Errore caricamento " + kind + u" !", u"Loading Error " + kind + u"!");
+}
+
+QString SettingsPanel::agentName() const
+{
+    return m_txtAgente->text() + QStringLiteral("   -  ");
+}
+
+QString SettingsPanel::seasonName() const
+{
+    return m_txtStagione->text();
+}
+
+void SettingsPanel::setChoicesEnabled(bool enabled)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             m_cmdAgente, m_cmdStagione, m_chkCompatta, m_chkAttendi, m_chkNonCancella, m_option1,
+             m_option2, m_option3, m_chkLingua[0], m_chkLingua[1], m_cmdCartellaBackup})
+        widget->setEnabled(enabled);
+}
+
+void SettingsPanel::setEditable(bool editable)
+{
+    m_cmdDitta->setEnabled(editable);
+    setChoicesEnabled(editable && !m_state.enterprise.isEmpty());
+    m_txtPrimoNumero->setReadOnly(!editable);
+    m_cmdSalva->setEnabled(editable);
+    m_cmdModifica->setEnabled(!editable);
+}
+
+void SettingsPanel::flbSettaggi_Click()
+{
+    setEditable(false);
+    loadNames();
+}
+
+void SettingsPanel::cmdModificaSettaggi_Click()
+{
+    if (!m_state.firstRun) {
+        m_saved = {m_state.enterprise,       m_state.agent,      m_state.season,
+                   m_txtPrimoNumero->text(), m_txtDitta->text(), m_txtAgente->text(),
+                   m_txtStagione->text()};
+    }
+    setEditable(true);
+    m_txtPrimoNumero->setFocus();
+}
+
+void SettingsPanel::cmdDitta_Click()
+{
+    LookupRequest request;
+    request.heading = QStringLiteral("  Ditta");
+    request.headingEnglish = QStringLiteral("Enterprise");
+    request.sizeTwips = chooserSize;
+    request.accept = [this](const LookupChoice &choice) {
+        m_txtDitta->setText(choice.value);
+        // Agents and seasons belong to an enterprise: a new one clears both.
+        if (!m_txtAgente->text().isEmpty()) {
+            m_state.agent.clear();
+            m_txtAgente->clear();
+        }
+        if (!m_txtStagione->text().isEmpty()) {
+            m_state.season.clear();
+            m_txtStagione->clear();
+        }
+        setChoicesEnabled(true);
+        return true;
+    };
+    m_lookup.open(request);
+}
+
+void SettingsPanel::cmdAgente_Click()
+{
+    LookupRequest request;
+    request.heading = QStringLiteral("  Agente");
+    request.headingEnglish = QStringLiteral("Agent");
+    request.sizeTwips = chooserSize;
+    request.accept = [this](const LookupChoice &choice) {
+        m_txtAgente->setText(choice.value);
+        if (!m_txtStagione->text().isEmpty()) {
+            m_state.season.clear();
+            m_txtStagione->clear();
+        }
+        setChoicesEnabled(true);
+        return true;
+    };
+    m_lookup.open(request);
+}
+
+void SettingsPanel::cmdStagione_Click()
+{
+    if (m_state.enterprise.isEmpty()) {
+        m_messages.info(QStringLiteral("Prima di procedere alla selezione della Stagione è "
+                                       "necessario selezionare una Ditta valida"),
+                        QStringLiteral("Before selecting a season please select a valid "
+                                       "Enterprise code"));
+        m_cmdDitta->setFocus();
+        return;
+    }
+    if (m_state.agent.isEmpty()) {
+        m_messages.info(QStringLiteral("Prima di procedere alla selezione della Stagione è "
+                                       "necessario selezionare Agente valido"),
+                        QStringLiteral("Before selecting a season please select a valid Agent "
+                                       "code"));
+        m_cmdAgente->setFocus();
+        return;
+    }
+    LookupRequest request;
+    request.heading = QStringLiteral("  Stagione");
+    request.headingEnglish = QStringLiteral("Season");
+    request.sizeTwips = chooserSize;
+    request.accept = [this](const LookupChoice &choice) {
+        m_txtStagione->setText(choice.value);
+        return true;
+    };
+    m_lookup.open(request);
+}
+
+void SettingsPanel::chkLingua_Click(int index)
+{
+    // The two boxes exclude each other, but both may be left unticked.
+    if (m_chkLingua[index]->isChecked())
+        m_chkLingua[1 - index]->setChecked(false);
+}
+
+void SettingsPanel::cmdSalvaSettaggi_Click()
+{
+    if (m_state.enterprise.isEmpty()) {
+        m_messages.info(QStringLiteral("Prima di procedere al salvataggio delle impostazioni è "
+                                       "necessario selezionare una Ditta valida"),
+                        QStringLiteral("Before saving the settings please select a valid "
+                                       "Enterprise code"));
+        m_cmdDitta->setFocus();
+        return;
+    }
+    if (m_state.agent.isEmpty()) {
+        m_messages.info(QStringLiteral("Prima di procedere al salvataggio delle impostazioni è "
+                                       "necessario selezionare Agente valido"),
+                        QStringLiteral("Before saving the settings please select aq valid Agent"));
+        m_cmdAgente->setFocus();
+        return;
+    }
+    if (m_state.season.isEmpty()) {
+        m_messages.info(QStringLiteral("Prima di procedere al salvataggio delle impostazioni è "
+                                       "necessario selezionare una Stagione valida"),
+                        QStringLiteral("Before saving the settings please select a valid Season"));
+        m_cmdStagione->setFocus();
+        return;
+    }
+    emit namesChanged();
+    if (!SalvaSettaggi())
+        return;
+    // A language change takes effect at the next start, so the message keeps today's.
+    m_messages.info(QStringLiteral("Riavviare Lorvane per rendere effettive le modifiche."),
+                    QStringLiteral("Please restart Lorvane to activate the updates ."));
+    m_state.firstRun = false;
+    setEditable(false);
+    emit closeRequested();
+}
+
+QString SettingsPanel::typeCode() const
+{
+    if (m_option1->isChecked())
+        return QStringLiteral("A");
+    if (m_option2->isChecked())
+        return QStringLiteral("O");
+    return QStringLiteral("E");
+}
+
+bool SettingsPanel::SalvaSettaggi()
+{
+    Settings settings;
+    settings.enterprise = m_state.enterprise;
+    settings.agent = m_state.agent;
+    settings.season = m_state.season;
+    // An empty box stays empty, so the first order still starts from 1.
+    const QString typed = m_txtPrimoNumero->text().trimmed();
+    settings.firstOrderNumber =
+        typed.isEmpty() ? QString() : QString::number(qint64(jetVal(typed)));
+    settings.compactMasterData = m_chkCompatta->isChecked();
+    settings.waitForMasterData = m_chkAttendi->isChecked();
+    settings.keepFilesOnServer = m_chkNonCancella->isChecked();
+    settings.updateType = typeCode();
+    settings.language = m_chkLingua[0]->isChecked() ? QStringLiteral("IT") : QStringLiteral("IN");
+    settings.backupFolder = m_txtCartellaBackup->text();
+    if (const auto saved = SettingsStore::save(m_folder.ordiniPath(), settings); !saved) {
+        m_messages.warn(u"Errore connessione database (Operazione: salvataggio settaggi) \n" +
+                            saved.error().message,
+                        u"Database connection error (Operation: settings save) \n" +
+                            saved.error().message);
+        return false;
+    }
+    m_txtPrimoNumero->setText(settings.firstOrderNumber);
+    return true;
+}
+
+void SettingsPanel::cmdAnnullaSettaggi_Click()
+{
+    const auto restore = [](QString &target, const QString &saved) {
+        if (!saved.isEmpty())
+            target = saved;
+    };
+    restore(m_state.agent, m_saved.agent);
+    restore(m_state.enterprise, m_saved.enterprise);
+    restore(m_state.season, m_saved.season);
+    if (!m_saved.firstNumber.isEmpty())
+        m_txtPrimoNumero->setText(m_saved.firstNumber);
+    if (!m_saved.enterpriseName.isEmpty())
+        m_txtDitta->setText(m_saved.enterpriseName);
+    if (!m_saved.agentName.isEmpty())
+        m_txtAgente->setText(m_saved.agentName);
+    if (!m_saved.seasonName.isEmpty())
+        m_txtStagione->setText(m_saved.seasonName);
+
+    if (m_state.enterprise.isEmpty()) {
+        m_messages.info(QStringLiteral("E' necessario selezionare una ditta"),
+                        QStringLiteral("Please select an enterprise code"));
+        return;
+    }
+    if (m_state.agent.isEmpty()) {
+        m_messages.info(QStringLiteral("E' necessario selezionare un'agente"),
+                        QStringLiteral("Please select an agent code"));
+        return;
+    }
+    if (m_state.season.isEmpty()) {
+        m_messages.info(QStringLiteral("E' necessario selezionare una stagione"),
+                        QStringLiteral("Please select a season code"));
+        return;
+    }
+    const bool everythingSaved =
+        !m_saved.enterprise.isEmpty() && !m_saved.agent.isEmpty() && !m_saved.season.isEmpty();
+    if (everythingSaved || !m_state.firstRun) {
+        setEditable(false);
+        emit closeRequested();
+        return;
+    }
+    m_messages.info(QStringLiteral("E' necessario salvare le impostazioni per proseguire"),
+                    QStringLiteral("Please save the settings to continue"));
 }
 
 void SettingsPanel::Command2_Click()

@@ -3,22 +3,85 @@
 #include <QGroupBox>
 
 class DataFolder;
+class FlatButton;
+class LookupOpener;
 class Messages;
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+struct Globali;
+struct LookupRequest;
 
-// The settings panel (" Settaggi "): the agent's settings and the compaction of the order
-// database.
+// The settings panel (" Settaggi "): enterprise, agent and season chosen through the lookup,
+// the first order number, the transfer options, the language and the backup folder. It
+// opens read-only; "Modifica" unlocks it; "Salva" checks and stores the row; "Annulla"
+// restores what was there.
 class SettingsPanel final : public QGroupBox {
     Q_OBJECT
 public:
-    SettingsPanel(const DataFolder &folder, Messages &messages, QWidget *parent = nullptr);
+    enum class LoadResult { Loaded, NoRow, NoAgent, Failed };
 
-    // "Recupero spazio DB": compacts the order database after the user's go-ahead.
+    SettingsPanel(const DataFolder &folder, Globali &state, Messages &messages,
+                  LookupOpener &lookup, QWidget *parent = nullptr);
+
+    // Reads the settings row into the shared state and the panel ("settaggi"), or one of the
+    // three names ("ditta", "agente", "stagione").
+    LoadResult LeggiSettaggi(const QString &kind);
+
+    void flbSettaggi_Click();
+    void cmdModificaSettaggi_Click();
+    void cmdSalvaSettaggi_Click();
+    void cmdAnnullaSettaggi_Click();
+    void cmdDitta_Click();
+    void cmdAgente_Click();
+    void cmdStagione_Click();
     void Command2_Click();
+
+    // The agent's name and the season's description as the title bar shows them.
+    QString agentName() const;
+    QString seasonName() const;
 
 signals:
     void closeRequested();
+    void namesChanged();
 
 private:
+    void buildForm();
+    void setEditable(bool editable);
+    void setChoicesEnabled(bool enabled);
+    void chkLingua_Click(int index);
+    bool SalvaSettaggi();
+    QString typeCode() const;
+    void loadNames();
+    void showLoadingError(const QString &kind);
+
     const DataFolder &m_folder;
+    Globali &m_state;
     Messages &m_messages;
+    LookupOpener &m_lookup;
+
+    QLineEdit *m_txtDitta = nullptr;
+    QLineEdit *m_txtAgente = nullptr;
+    QLineEdit *m_txtStagione = nullptr;
+    QLineEdit *m_txtPrimoNumero = nullptr;
+    QLineEdit *m_txtCartellaBackup = nullptr;
+    FlatButton *m_cmdDitta = nullptr;
+    FlatButton *m_cmdAgente = nullptr;
+    FlatButton *m_cmdStagione = nullptr;
+    FlatButton *m_cmdCartellaBackup = nullptr;
+    FlatButton *m_cmdModifica = nullptr;
+    FlatButton *m_cmdSalva = nullptr;
+    QCheckBox *m_chkCompatta = nullptr;
+    QCheckBox *m_chkAttendi = nullptr;
+    QCheckBox *m_chkNonCancella = nullptr;
+    QRadioButton *m_option1 = nullptr;
+    QRadioButton *m_option2 = nullptr;
+    QRadioButton *m_option3 = nullptr;
+    QCheckBox *m_chkLingua[2] = {nullptr, nullptr};
+
+    // What "Annulla" puts back, saved by "Modifica".
+    struct Saved {
+        QString enterprise, agent, season, firstNumber;
+        QString enterpriseName, agentName, seasonName;
+    } m_saved;
 };

@@ -63,8 +63,9 @@ void CaptionTable::apply(QWidget *window) const
     widgets.prepend(window);
     for (QWidget *widget : std::as_const(widgets)) {
         const QVariant tag = widget->property(tagProperty);
-        if (!tag.isValid() || tag.toString().trimmed().isEmpty())
-            continue;
-        applyTo(widget, text(tagNumber(tag)));
+        if (tag.isValid() && !tag.toString().trimmed().isEmpty())
+            applyTo(widget, text(tagNumber(tag)));
+        else if (const QVariant own = widget->property(englishTextProperty); own.isValid())
+            applyTo(widget, own.toString());
     }
 }

@@ -18,7 +18,8 @@ public:
     QString text(int number) const { return m_texts.value(number); }
     qsizetype size() const { return m_texts.size(); }
 
-    // Sets the text of every tagged control of the window (the window included).
+    // Sets the text of every tagged control of the window (the window included), and of
+    // the controls that carry their own English text.
     void apply(QWidget *window) const;
 
 private:
@@ -27,3 +28,5 @@ private:
 
 // The property name that holds a control's caption number.
 inline constexpr char tagProperty[] = "tag";
+// Controls of our own that the numbered table does not know carry their English text here.
+inline constexpr char englishTextProperty[] = "englishText";

@@ -1,9 +1,13 @@
 #include "datafolder.h"
 #include "dbconnection.h"
+#include "globali.h"
 #include "instanceguard.h"
 #include "languageswitch.h"
 #include "mainwindow.h"
+#include "masterfixture.h"
 #include "recordingmessages.h"
+#include "scriptedlookup.h"
+#include "settingsstore.h"
 #include "sql.h"
 #include "sqltestutil.h"
 #include "startup.h"
@@ -32,13 +36,17 @@ private slots:
     void compactionTellsStartAndEnd();
     void englishSwitchesTaggedCaptions();
     void secondCopyIsRefused();
+    void loadWithoutSettingsAsksForTheFirstRun();
+    void loadShowsAgentAndSeasonAndSwitchesLanguage();
 
 private:
     QAbstractButton *button(const QString &name) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DataFolder> m_folder;
+    Globali m_state;
     RecordingMessages m_messages;
+    ScriptedLookup m_lookup;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -48,7 +56,7 @@ void TestMainWindow::init()
     m_folder = std::make_unique<DataFolder>(m_dir->path());
     QVERIFY_OK(m_folder->prepare());
     m_messages.clear();
-    m_window = std::make_unique<MainWindow>(*m_folder, m_messages);
+    m_window = std::make_unique<MainWindow>(*m_folder, m_state, m_messages, m_lookup);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -200,6 +208,38 @@ void TestMainWindow::secondCopyIsRefused()
     QCOMPARE(m_messages.shown().first().text,
              QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."));
     QCOMPARE(m_messages.shown().first().title, QStringLiteral("Attenzione."));
+}
+
+void TestMainWindow::loadWithoutSettingsAsksForTheFirstRun()
+{
+    LanguageSwitch languages;
+    QVERIFY(!m_window->Form_Load(languages));
+    QVERIFY(m_state.firstRun);
+}
+
+void TestMainWindow::loadShowsAgentAndSeasonAndSwitchesLanguage()
+{
+    QVERIFY_OK(writeMasterData(
+        m_folder->anagraficaPath(),
+        {QStringLiteral("INSERT INTO ditte VALUES ('TL', 'Tessiture Lariane')"),
+         QStringLiteral("INSERT INTO Agenti VALUES ('TL', 'A01', 'Rossi Mario')"),
+         QStringLiteral("INSERT INTO Stagione VALUES ('TL', 'PE27', 'Primavera Estate 2027')")}));
+    Settings settings;
+    settings.enterprise = QStringLiteral("TL");
+    settings.agent = QStringLiteral("A01");
+    settings.season = QStringLiteral("PE27");
+    settings.language = QStringLiteral("IN");
+    QVERIFY_OK(SettingsStore::save(m_folder->ordiniPath(), settings));
+
+    LanguageSwitch languages;
+    m_window->registerWindows(languages);
+    QVERIFY(m_window->Form_Load(languages));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblDescAgente"))->text(),
+             QStringLiteral("Rossi Mario   -  "));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblStagione"))->text(),
+             QStringLiteral("Primavera Estate 2027"));
+    QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("New Order"));
+    QVERIFY(m_messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

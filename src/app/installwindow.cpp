@@ -1,0 +1,153 @@
+#include "installwindow.h"
+
+#include "agentinstall.h"
+#include "captiontable.h"
+#include "datafolder.h"
+#include "flatbutton.h"
+#include "globali.h"
+#include "languageswitch.h"
+#include "lookupopener.h"
+#include "messages.h"
+#include "settingsstore.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+template <typename Widget> Widget *tagged(Widget *widget, const char *name, int tag)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setProperty(tagProperty, QString::number(tag));
+    return widget;
+}
+} // namespace
+
+InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages &messages,
+                             LookupOpener &lookup, const LanguageSwitch &languages, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_folder(folder)
+    , m_state(state)
+    , m_messages(messages)
+    , m_lookup(lookup)
+    , m_languages(languages)
+    , m_txtAgente(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("frmInstall"));
+    setWindowTitle(QStringLiteral("Install Lorvane"));
+    resize(620, 300);
+
+    auto *heading = new QLabel(QStringLiteral("Install Lorvane"), this);
+    heading->setObjectName(QStringLiteral("lblIntestazione"));
+    auto *caption =
+        tagged(new QLabel(QStringLiteral("Inserimento Agente"), this), "lblTitolo", 550);
+    caption->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 600; color: #1f3a5f;"));
+    auto *prompt =
+        tagged(new QLabel(QStringLiteral("Selezionare l'agente"), this), "lblSeleziona", 551);
+    auto *agentLabel = tagged(new QLabel(QStringLiteral("Agente"), this), "lblAgente", 552);
+    auto *notice = tagged(
+        new QLabel(QStringLiteral("Dopo la conferma i dati non saranno più modificabili"), this),
+        "lblAvviso", 553);
+    notice->setStyleSheet(QStringLiteral("color: #5b6b7d;"));
+
+    m_txtAgente->setObjectName(QStringLiteral("txtAgente"));
+    m_txtAgente->setReadOnly(true);
+    auto *cmdAgente = new FlatButton(QStringLiteral("..."), this);
+    cmdAgente->setObjectName(QStringLiteral("cmdAgente"));
+    cmdAgente->setToolTip(QStringLiteral("Click for Details"));
+    auto *cmdLingua = tagged(new FlatButton(QStringLiteral("English"), this), "cmdLingua", 555);
+    auto *cmdEsci = tagged(new FlatButton(QStringLiteral("Esci"), this), "cmdEsci", 554);
+    auto *cmdContinua =
+        tagged(new FlatButton(QStringLiteral("Continua"), this), "cmdContinua", 555);
+    cmdContinua->setDefault(true);
+    connect(cmdAgente, &FlatButton::clicked, this, &InstallWindow::cmdAgente_Click);
+    connect(cmdLingua, &FlatButton::clicked, this, &InstallWindow::cmdLingua_Click);
+    connect(cmdContinua, &FlatButton::clicked, this, &InstallWindow::cmdContinua_Click);
+    connect(cmdEsci, &FlatButton::clicked, this, &InstallWindow::cmdEsci_Click);
+
+    auto *agentRow = new QHBoxLayout;
+    agentRow->addWidget(agentLabel);
+    agentRow->addWidget(m_txtAgente, 1);
+    agentRow->addWidget(cmdAgente);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdLingua);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdEsci);
+    buttons->addWidget(cmdContinua);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(28, 24, 28, 20);
+    layout->setSpacing(12);
+    layout->addWidget(caption);
+    layout->addWidget(prompt);
+    layout->addLayout(agentRow);
+    layout->addWidget(notice);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    heading->hide();
+}
+
+void InstallWindow::cmdAgente_Click()
+{
+    LookupRequest request;
+    request.heading = QStringLiteral("  Agente");
+    request.headingEnglish = QStringLiteral("Agent");
+    request.sizeTwips = QSize(8025, 5355);
+    request.accept = [this](const LookupChoice &choice) {
+        m_txtAgente->setText(choice.value);
+        return true;
+    };
+    m_lookup.open(request);
+}
+
+void InstallWindow::cmdLingua_Click()
+{
+    // The language lives in memory until the settings are saved.
+    m_state.language = QStringLiteral("IN");
+    m_messages.setLanguage(m_state.language);
+    m_languages.ImpostaLingua(QStringLiteral("frmInstall"));
+}
+
+void InstallWindow::cmdContinua_Click()
+{
+    if (m_state.agent.trimmed().isEmpty() || m_txtAgente->text().trimmed().isEmpty()) {
+        m_messages.info(QStringLiteral("Selezionare un agente prima di procedere"),
+                        QStringLiteral("Please select an agent to continue "));
+        return;
+    }
+    const auto kept = AgentInstall::keepOnlyAgent(m_folder.anagraficaPath(), m_state.agent);
+    if (!kept || !*kept) {
+        m_messages.warn(QStringLiteral("Errore nella ricerca dei dati agente (Fase di install)!"),
+                        QStringLiteral("Error in looking for the agent data (Install fase)!"));
+        return;
+    }
+    if (const auto saved = SettingsStore::saveAgent(m_folder.ordiniPath(), m_state.agent); !saved) {
+        m_messages.warn(u"Errore connessione database (Operazione: salvataggio settaggi) \n" +
+                            saved.error().message,
+                        u"Database connection error (Operation: settings save) \n" +
+                            saved.error().message);
+        return;
+    }
+    if (m_state.english())
+        m_languages.ImpostaLingua(QStringLiteral("tutti"));
+    m_finished = true;
+    hide();
+    emit installed();
+}
+
+void InstallWindow::cmdEsci_Click()
+{
+    hide();
+    emit quitRequested();
+}
+
+void InstallWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing the window before the agent is recorded ends the program.
+    QWidget::closeEvent(event);
+    if (!m_finished)
+        emit quitRequested();
+}

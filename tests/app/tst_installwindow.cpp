@@ -1,0 +1,137 @@
+#include "datafolder.h"
+#include "dbconnection.h"
+#include "flatbutton.h"
+#include "globali.h"
+#include "installwindow.h"
+#include "languageswitch.h"
+#include "masterfixture.h"
+#include "recordingmessages.h"
+#include "scriptedlookup.h"
+#include "settingsstore.h"
+#include "sql.h"
+#include "sqltestutil.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The first-run window: the agent is chosen, the other agents leave the master data, and the
+// settings row records him.
+class TestInstallWindow final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void continueWithoutAgentChangesNothing();
+    void chosenAgentIsKeptAndRecorded();
+    void agentMissingFromMasterDataIsRefused();
+    void englishButtonSwitchesThisWindow();
+
+private:
+    void chooseAgent(const QString &code, const QString &name);
+    void click(const char *name)
+    {
+        QTest::mouseClick(m_window->findChild<FlatButton *>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    }
+    int agentRows() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DataFolder> m_folder;
+    Globali m_state;
+    RecordingMessages m_messages;
+    ScriptedLookup m_lookup;
+    std::unique_ptr<LanguageSwitch> m_languages;
+    std::unique_ptr<InstallWindow> m_window;
+};
+
+void TestInstallWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_folder = std::make_unique<DataFolder>(m_dir->path());
+    QVERIFY_OK(m_folder->prepare());
+    QVERIFY_OK(writeMasterData(m_folder->anagraficaPath(),
+                               {QStringLiteral("INSERT INTO Agenti VALUES ('', 'A01', 'Rossi'), "
+                                               "('', 'A02', 'Bianchi'), ('TL', 'a01', 'Rossi')")}));
+    m_state = Globali();
+    m_messages = RecordingMessages();
+    m_lookup = ScriptedLookup();
+    m_languages = std::make_unique<LanguageSwitch>();
+    m_window =
+        std::make_unique<InstallWindow>(*m_folder, m_state, m_messages, m_lookup, *m_languages);
+    m_languages->registerWindow(QStringLiteral("frmInstall"), [this] { return m_window.get(); });
+    m_window->show();
+}
+
+void TestInstallWindow::chooseAgent(const QString &code, const QString &name)
+{
+    m_lookup.answerNext([this, code, name](const LookupRequest &) {
+        m_state.agent = code;
+        return std::optional<LookupChoice>(LookupChoice{LookupKind::Agente, code, name, {}});
+    });
+    click("cmdAgente");
+}
+
+int TestInstallWindow::agentRows() const
+{
+    auto db = DbConnection::open(m_folder->anagraficaPath());
+    return db ? Sql::scalar(db->database(), QStringLiteral("SELECT count(*) FROM Agenti"))
+                    .value_or(QVariant())
+                    .toInt()
+              : -1;
+}
+
+void TestInstallWindow::continueWithoutAgentChangesNothing()
+{
+    QSignalSpy installed(m_window.get(), &InstallWindow::installed);
+    click("cmdContinua");
+    QCOMPARE(m_messages.texts(),
+             QStringList{QStringLiteral("Selezionare un agente prima di procedere")});
+    QCOMPARE(installed.count(), 0);
+    QCOMPARE(agentRows(), 3);
+    QVERIFY(!(*SettingsStore::read(m_folder->ordiniPath(), QString())).has_value());
+}
+
+void TestInstallWindow::chosenAgentIsKeptAndRecorded()
+{
+    chooseAgent(QStringLiteral("A01"), QStringLiteral("Rossi"));
+    QCOMPARE(m_lookup.requests().last().heading, QStringLiteral("  Agente"));
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtAgente"))->text(),
+             QStringLiteral("Rossi"));
+    QSignalSpy installed(m_window.get(), &InstallWindow::installed);
+    click("cmdContinua");
+    QCOMPARE(installed.count(), 1);
+    QVERIFY(m_messages.shown().isEmpty());
+    QCOMPARE(agentRows(), 2); // A01 of both enterprises, whatever the letter case
+    const auto settings = SettingsStore::read(m_folder->ordiniPath(), QString());
+    QVERIFY_OK(settings);
+    QCOMPARE((*settings)->agent, QStringLiteral("A01"));
+    QCOMPARE((*settings)->enterprise, QString());
+}
+
+void TestInstallWindow::agentMissingFromMasterDataIsRefused()
+{
+    chooseAgent(QStringLiteral("Z99"), QStringLiteral("Nessuno"));
+    click("cmdContinua");
+    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral(
+                                     "Errore nella ricerca dei dati agente (Fase di install)!")});
+    QCOMPARE(agentRows(), 3);
+    QVERIFY(!(*SettingsStore::read(m_folder->ordiniPath(), QString())).has_value());
+}
+
+void TestInstallWindow::englishButtonSwitchesThisWindow()
+{
+    click("cmdLingua");
+    QCOMPARE(m_state.language, QStringLiteral("IN"));
+    QCOMPARE(m_window->findChild<FlatButton *>(QStringLiteral("cmdContinua"))->text(),
+             QStringLiteral("Next"));
+    QCOMPARE(m_window->findChild<FlatButton *>(QStringLiteral("cmdEsci"))->text(),
+             QStringLiteral("Esc"));
+    click("cmdContinua");
+    QCOMPARE(m_messages.texts(),
+             QStringList{QStringLiteral("Please select an agent to continue ")});
+}
+
+QTEST_MAIN(TestInstallWindow)
+#include "tst_installwindow.moc"
