@@ -1,6 +1,9 @@
 #include "datafolder.h"
+#include "globali.h"
+#include "installwindow.h"
 #include "instanceguard.h"
 #include "languageswitch.h"
+#include "lookupwindow.h"
 #include "mainwindow.h"
 #include "messageboxes.h"
 #include "splash.h"
@@ -48,19 +51,30 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    Globali state;
     LanguageSwitch languages;
-    MainWindow window(folder, messages);
+    LookupWindow lookup(folder.anagraficaPath(), state, messages);
+    MainWindow window(folder, state, messages, lookup);
+    InstallWindow install(folder, state, messages, lookup, languages);
     window.registerWindows(languages);
+    languages.registerWindow(QStringLiteral("frmInstall"), [&] { return &install; });
+    languages.registerWindow(QStringLiteral("frmZoom"), [&] { return &lookup; });
+
+    QObject::connect(&install, &InstallWindow::installed, &window, [&] { window.show(); });
+    QObject::connect(&install, &InstallWindow::quitRequested, &application, &QApplication::quit);
+    // With no settings (or no agent in them) the first-run window replaces the main one.
+    const auto start = [&]() -> QWidget * {
+        QWidget *first = window.Form_Load(languages) ? static_cast<QWidget *>(&window) : &install;
+        first->show();
+        return first;
+    };
 
     if (parser.isSet(noSplash)) {
-        window.show();
+        start();
         return application.exec();
     }
     Splash splash;
     splash.show();
-    QTimer::singleShot(Splash::durationMs, &window, [&] {
-        window.show();
-        splash.finish(&window);
-    });
+    QTimer::singleShot(Splash::durationMs, &window, [&] { splash.finish(start()); });
     return application.exec();
 }

@@ -88,8 +88,6 @@ private slots:
     void agentPriceLists();
     void settingsRow();
     void storedOrders();
-    void noteRows_data();
-    void noteRows();
     void sameSeedSameFiles();
     void refusesWithoutForce_data();
     void refusesWithoutForce();
@@ -499,30 +497,6 @@ void DemoDataTest::storedOrders()
     QVERIFY(!noteText.isEmpty());
     for (const QString &text : noteText)
         QVERIFY(text.endsWith(lineEnd));
-}
-
-void DemoDataTest::noteRows_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("rows");
-
-    const QString sixty(60, u'A');
-    QTest::newRow("empty notes") << QString() << QStringList{lineEnd};
-    QTest::newRow("one short line") << QStringLiteral("PRONTO") << QStringList{"PRONTO\r\n"};
-    QTest::newRow("already ends in CR LF")
-        << QStringLiteral("PRONTO\r\n") << QStringList{"PRONTO\r\n"};
-    QTest::newRow("exactly 60") << sixty << QStringList{sixty + lineEnd};
-    QTest::newRow("61") << sixty + u'B' << QStringList{sixty, "B\r\n"};
-    QTest::newRow("120") << sixty + sixty << QStringList{sixty, sixty + lineEnd};
-    QTest::newRow("empty line between two")
-        << QStringLiteral("UNO\r\n\r\nDUE") << QStringList{"UNO\r\n", "\r\n", "DUE\r\n"};
-}
-
-void DemoDataTest::noteRows()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, rows);
-    QCOMPARE(OrderWriter::noteRows(text), rows);
 }
 
 void DemoDataTest::sameSeedSameFiles()

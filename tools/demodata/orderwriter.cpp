@@ -1,5 +1,8 @@
 #include "orderwriter.h"
 
+#include "orderrules.h"
+#include "storeddate.h"
+
 #include "demorandom.h"
 #include "italiannames.h"
 #include "orderschema.h"
@@ -12,7 +15,6 @@ namespace {
 
 constexpr quint32 orderStream = 5000;
 constexpr qint64 highestOrderNumber = 999999;
-constexpr int notePieceLength = 60;
 const QString lineEnd = QStringLiteral("\r\n");
 
 // The orders were taken over the selling campaign of the demo season.
@@ -55,32 +57,6 @@ OrderWriter::OrderWriter(const DemoCatalogue &catalogue, quint32 seed)
     : m_catalogue(catalogue)
     , m_seed(seed)
 {}
-
-QString OrderWriter::storedDate(QDate date)
-{
-    return padded(QDate(1799, 12, 31).daysTo(date), 8);
-}
-
-QStringList OrderWriter::noteRows(const QString &text)
-{
-    QString typed = text;
-    if (!typed.endsWith(lineEnd))
-        typed += lineEnd;
-    QStringList lines = typed.split(lineEnd);
-    lines.removeLast(); // what follows the final line end is not a line
-    QStringList rows;
-    for (const QString &line : lines) {
-        if (line.size() <= notePieceLength) {
-            rows << line + lineEnd;
-            continue;
-        }
-        for (qsizetype from = 0; from < line.size(); from += notePieceLength) {
-            const QString piece = line.mid(from, notePieceLength);
-            rows << (from + notePieceLength >= line.size() ? piece + lineEnd : piece);
-        }
-    }
-    return rows;
-}
 
 std::expected<OrderCounts, DbError> OrderWriter::write(const QSqlDatabase &db,
                                                        const OrderPlan &plan) const
@@ -172,7 +148,7 @@ std::expected<OrderCounts, DbError> OrderWriter::write(const QSqlDatabase &db,
                                                          : State::toBeSent;
 
         const QString orderNumber = padded(number, 6);
-        const QString dateText = storedDate(orderDate);
+        const QString dateText = StoredDate::DataInNumero(orderDate);
         const QVariantList header = {m_catalogue.enterprise,
                                      customer.code,
                                      m_catalogue.season,
@@ -188,7 +164,7 @@ std::expected<OrderCounts, DbError> OrderWriter::write(const QSqlDatabase &db,
 
         const qint64 lines =
             std::min<qint64>(remaining, rng.between(plan.minLinesPerOrder, plan.maxLinesPerOrder));
-        const QString deliveryDate = storedDate(delivery.date);
+        const QString deliveryDate = StoredDate::DataInNumero(delivery.date);
         const QList<qsizetype> &articles = sellable.value(list);
         for (qint64 l = 1; l <= lines; ++l) {
             const DemoArticle &article = m_catalogue.articles.at(rng.pick(articles));
@@ -234,7 +210,7 @@ std::expected<OrderCounts, DbError> OrderWriter::write(const QSqlDatabase &db,
             QStringList typed;
             for (qsizetype i : rng.distinct(notePool.size(), rng.between(1, 3)))
                 typed << notePool.at(i);
-            const QStringList rows = noteRows(typed.join(lineEnd));
+            const QStringList rows = OrderRules::cutNotes(typed.join(lineEnd));
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 QVariantList noteRow = header;
                 noteRow << padded(r + 1, 3) << rows.at(r);

@@ -30,12 +30,6 @@ public:
     // Replaces every stored order. The caller holds the transaction.
     std::expected<OrderCounts, DbError> write(const QSqlDatabase &db, const OrderPlan &plan) const;
 
-    // A date as the order tables store it: eight digits counting the days from 31/12/1799.
-    static QString storedDate(QDate date);
-    // The rows a note text is stored in: pieces of at most 60 characters, the last piece of
-    // every typed line followed by CR LF.
-    static QStringList noteRows(const QString &text);
-
 private:
     const DemoCatalogue &m_catalogue;
     quint32 m_seed;
