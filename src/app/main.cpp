@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QScreen>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     // With no settings (or no agent in them) the first-run window replaces the main one.
     const auto start = [&]() -> QWidget * {
         QWidget *first = window.Form_Load(languages) ? static_cast<QWidget *>(&window) : &install;
+        first->move(first->screen()->availableGeometry().center() - first->rect().center());
         first->show();
         return first;
     };

@@ -322,7 +322,9 @@ void SettingsPanel::cmdDitta_Click()
         setChoicesEnabled(true);
         return true;
     };
-    m_lookup.open(request);
+    // Keyboard users go on to the next choice.
+    if (m_lookup.open(request))
+        m_cmdAgente->setFocus();
 }
 
 void SettingsPanel::cmdAgente_Click()
@@ -340,7 +342,8 @@ void SettingsPanel::cmdAgente_Click()
         setChoicesEnabled(true);
         return true;
     };
-    m_lookup.open(request);
+    if (m_lookup.open(request))
+        m_cmdStagione->setFocus();
 }
 
 void SettingsPanel::cmdStagione_Click()
@@ -369,7 +372,8 @@ void SettingsPanel::cmdStagione_Click()
         m_txtStagione->setText(choice.value);
         return true;
     };
-    m_lookup.open(request);
+    if (m_lookup.open(request))
+        m_cmdSalva->setFocus();
 }
 
 void SettingsPanel::chkLingua_Click(int index)
