@@ -94,7 +94,12 @@ QList<TableDef> all()
                       QStringLiteral("cab"),
                       QStringLiteral("CodiceFiscale")}),
          {index(QStringLiteral("clienti"), "ditta, agente, conto"),
-          QStringLiteral("CREATE INDEX clienti_nome ON clienti (ditta, agente, ragionesociale)")}},
+          // The customer list sorts and searches by any of its columns.
+          QStringLiteral("CREATE INDEX clienti_nome ON clienti (ditta, agente, ragionesociale)"),
+          QStringLiteral("CREATE INDEX clienti_indirizzo ON clienti (ditta, agente, indirizzo)"),
+          QStringLiteral("CREATE INDEX clienti_localita ON clienti (ditta, agente, \"località\")"),
+          QStringLiteral("CREATE INDEX clienti_provincia ON clienti (ditta, agente, provincia)"),
+          QStringLiteral("CREATE INDEX clienti_nazione ON clienti (ditta, agente, nazione)")}},
         {QStringLiteral("Inviomerce"),
          textColumns({QStringLiteral("ditta"), QStringLiteral("conto"),
                       QStringLiteral("secondario"), QStringLiteral("ragionesociale"),

@@ -1,0 +1,595 @@
+#include "lookupwindow.h"
+
+#include "captiontable.h"
+#include "flatbutton.h"
+#include "globali.h"
+#include "lookupheader.h"
+#include "lookupmodel.h"
+#include "messages.h"
+#include "sql.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+
+constexpr double twipsPerPixel = 15.0;
+
+const char *const windowStyle = R"(
+QDialog#frmZoom { background: #f3f5f8; border: 1px solid #1f3a5f; }
+QLabel#lblIntestazione { background: #1f3a5f; }
+QLabel#lblTestata, QLabel#lblTestataIN { color: white; font-size: 12pt; font-weight: 600; }
+QLabel#lblCerca { color: #3b4856; }
+QLabel#lblTaglie { color: #1f3a5f; font-weight: 600; }
+QLabel#lblHint { color: #5b6b7d; font-size: 9pt; }
+QTableView#flxGridZoom { background: #ffffff; alternate-background-color: #f5f8fb;
+    border: 1px solid #c3ccd7; gridline-color: #e3e8ee; }
+QTableView#flxGridZoom:focus { border-color: #2a7da8; }
+QTableView#flxGridZoom::item { padding: 0 6px; }
+)";
+
+template <typename Widget> Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+} // namespace
+
+LookupWindow::LookupWindow(QString anagraficaPath, Globali &state, Messages &messages,
+                           QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_path(std::move(anagraficaPath))
+    , m_state(state)
+    , m_messages(messages)
+{
+    setObjectName(QStringLiteral("frmZoom"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(windowStyle));
+    buildUi();
+}
+
+LookupWindow::~LookupWindow()
+{
+    releaseDatabase();
+}
+
+void LookupWindow::buildUi()
+{
+    // Title bar: the heading labels sit on the drag handle and let the mouse through to it.
+    m_lblIntestazione = named(new QLabel(this), "lblIntestazione");
+    m_lblIntestazione->setFixedHeight(42);
+    m_lblIntestazione->installEventFilter(this);
+    m_lblTestata = named(new QLabel(m_lblIntestazione), "lblTestata");
+    m_lblTestataIN = named(new QLabel(m_lblIntestazione), "lblTestataIN");
+    for (QLabel *heading : {m_lblTestata, m_lblTestataIN})
+        heading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *barLayout = new QHBoxLayout(m_lblIntestazione);
+    barLayout->setContentsMargins(10, 0, 14, 0);
+    barLayout->addWidget(m_lblTestata);
+    barLayout->addWidget(m_lblTestataIN);
+    barLayout->addStretch(1);
+
+    m_lblCerca = named(new QLabel(this), "lblCerca");
+    m_txtCodice = named(new QLineEdit(this), "txtCodice");
+    m_txtCodice->setClearButtonEnabled(true);
+    m_txtCodice->installEventFilter(this);
+    m_lblCerca->setBuddy(m_txtCodice);
+    connect(m_txtCodice, &QLineEdit::returnPressed, this, &LookupWindow::search);
+
+    m_model = new LookupModel(256, this);
+    m_grid = named(new QTableView(this), "flxGridZoom");
+    m_header = new LookupHeader(m_grid);
+    m_grid->setHorizontalHeader(m_header);
+    m_grid->setModel(m_model);
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setWordWrap(false);
+    m_grid->setShowGrid(false);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 10);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setMinimumHeight(m_header->sizeHint().height());
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) {
+        setCurrentColumn(section);
+        sortBy(section);
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { currentCellChanged(current); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (!m_request.browseOnly)
+            cmdInviaZoom_Click();
+    });
+
+    m_lblTaglie = named(new QLabel(this), "lblTaglie");
+    m_lblTaglie->setWordWrap(true);
+    m_lblHint = named(new QLabel(this), "lblHint");
+    // A hint never makes the window wider than the caller asked.
+    m_lblHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    m_cmdInviaZoom = named(new FlatButton(QStringLiteral("Invia"), this), "cmdInviaZoom");
+    m_cmdEsciZoom = named(new FlatButton(QStringLiteral("Esci"), this), "cmdEsciZoom");
+    m_cmdInviaZoom->setProperty(tagProperty, QStringLiteral("600"));
+    m_cmdEsciZoom->setProperty(tagProperty, QStringLiteral("601"));
+    for (FlatButton *button : {m_cmdInviaZoom, m_cmdEsciZoom}) {
+        // Enter belongs to the grid and the search box; the buttons are for the mouse.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumWidth(96);
+    }
+    connect(m_cmdInviaZoom, &FlatButton::clicked, this, &LookupWindow::cmdInviaZoom_Click);
+    connect(m_cmdEsciZoom, &FlatButton::clicked, this, &LookupWindow::cmdEsciZoom_Click);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    searchRow->addWidget(m_lblCerca);
+    searchRow->addWidget(m_txtCodice, 1);
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(8);
+    buttonRow->addWidget(m_lblHint, 1);
+    buttonRow->addWidget(m_cmdInviaZoom);
+    buttonRow->addWidget(m_cmdEsciZoom);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 10, 12, 12);
+    body->setSpacing(8);
+    body->addLayout(searchRow);
+    body->addWidget(m_grid, 1);
+    body->addWidget(m_lblTaglie);
+    body->addLayout(buttonRow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(m_lblIntestazione);
+    layout->addLayout(body, 1);
+
+    setTabOrder(m_grid, m_txtCodice);
+}
+
+std::optional<LookupChoice> LookupWindow::open(const LookupRequest &request)
+{
+    if (!prepare(request))
+        return std::nullopt;
+    exec();
+    return m_choice;
+}
+
+bool LookupWindow::start(const LookupRequest &request)
+{
+    if (!prepare(request))
+        return false;
+    show();
+    activateWindow();
+    m_grid->setFocus();
+    return true;
+}
+
+bool LookupWindow::prepare(const LookupRequest &request)
+{
+    if (isVisible())
+        done(Rejected);
+    m_request = request;
+    m_choice.reset();
+    m_pending.reset();
+    m_kind = lookupKindFromHeading(request.heading);
+    if (!m_kind) {
+        qWarning("lookup window: the heading \"%s\" names no list",
+                 qUtf8Printable(request.heading));
+        return false;
+    }
+    m_snapshot = {
+        m_state.enterprise, m_state.agent,         m_state.season,      m_state.customer,
+        m_state.priceList,  m_state.deliveryTerms, m_state.chosenValue, m_state.chosenDescription};
+
+    m_columns = LookupQuery(*m_kind, {}).columns();
+    m_header->setSortIndicatorShown(false);
+    applyLanguage();
+    PosizionaZoom(request.sizeTwips);
+
+    m_cmdInviaZoom->setVisible(!request.browseOnly);
+    m_txtCodice->setEnabled(true);
+    m_txtCodice->clear();
+    m_lblTaglie->setText(request.sizeLabel);
+    m_lblTaglie->setVisible(!request.sizeLabel.isEmpty());
+    // In colour repeat the model line's colour is marked, so the rows stay plain white.
+    const QString marked = m_state.highlight ? m_state.highlightCode : QString();
+    m_model->setMarkedCode(marked);
+    m_grid->setAlternatingRowColors(marked.isEmpty());
+
+    // Every visit starts on the code column; the list itself comes unsorted.
+    setCurrentColumn(0);
+    if (!CaricaListaZoom(-1, QString())) {
+        releaseDatabase();
+        return false;
+    }
+    applyColumnWidths();
+    return true;
+}
+
+void LookupWindow::applyLanguage()
+{
+    const bool english = m_state.english();
+    m_lblTestata->setText(m_request.heading);
+    m_lblTestataIN->setText(m_request.headingEnglish);
+    m_lblTestata->setVisible(!english);
+    m_lblTestataIN->setVisible(english);
+
+    QStringList headers;
+    for (const LookupColumn &column : std::as_const(m_columns))
+        headers << (english ? column.english : column.italian);
+    m_model->setHeaders(headers);
+
+    // Italian captions first, so a window that showed English once can show Italian again.
+    m_cmdInviaZoom->setText(QStringLiteral("Invia"));
+    m_cmdEsciZoom->setText(QStringLiteral("Esci"));
+    if (english)
+        CaptionTable::english().apply(this);
+
+    const bool canChoose = !m_request.browseOnly;
+    if (english)
+        m_lblHint->setText(canChoose ? QStringLiteral("Enter chooses · Space sorts · Esc exits")
+                                     : QStringLiteral("Space sorts · Esc exits"));
+    else
+        m_lblHint->setText(canChoose ? QStringLiteral("Invio sceglie · Spazio ordina · Esc esce")
+                                     : QStringLiteral("Spazio ordina · Esc esce"));
+}
+
+void LookupWindow::PosizionaZoom(QSize twips)
+{
+    if (twips.isValid() && !twips.isEmpty())
+        resize(qRound(twips.width() / twipsPerPixel), qRound(twips.height() / twipsPerPixel));
+}
+
+int LookupWindow::currentColumn() const
+{
+    return m_model->currentColumn();
+}
+
+void LookupWindow::setCurrentColumn(int column)
+{
+    m_model->setCurrentColumn(column);
+    updateSearchCaption();
+}
+
+void LookupWindow::updateSearchCaption()
+{
+    const bool english = m_state.english();
+    const int column = m_model->currentColumn();
+    const QString heading = m_model->headerData(column, Qt::Horizontal).toString();
+    // Kinds without a search only re-sort on Enter: say so.
+    const bool filterable = m_kind && LookupQuery(*m_kind, {}).filterable();
+    if (filterable) {
+        m_lblCerca->setText((english ? u"Search in " : u"Cerca in ") + heading);
+        m_txtCodice->setPlaceholderText(english ? QStringLiteral("start of the text, then Enter")
+                                                : QStringLiteral("inizio del testo, poi Invio"));
+    } else {
+        m_lblCerca->setText((english ? u"Sort by " : u"Ordina per ") + heading);
+        m_txtCodice->setPlaceholderText(english ? QStringLiteral("Enter sorts")
+                                                : QStringLiteral("Invio ordina"));
+    }
+}
+
+bool LookupWindow::CaricaListaZoom(int sortColumn, const QString &filter)
+{
+    if (!m_kind)
+        return false;
+    const QString kindName = lookupKindName(*m_kind);
+    const auto fail = [&](const DbError &error) {
+        qWarning("lookup window: %s", qUtf8Printable(error.message));
+        m_model->clear();
+        m_messages.info(u"Errore connessione database nel recupero informazioni " + kindName +
+                            u" !",
+                        u"Error in connecting database to retrieve data " + kindName + u" !");
+        return false;
+    };
+
+    if (!m_db) {
+        auto db = DbConnection::open(m_path);
+        if (!db)
+            return fail(db.error());
+        m_db.emplace(std::move(*db));
+    }
+
+    LookupContext context{m_state.enterprise, m_state.agent,     m_state.season,
+                          m_request.customer, m_request.article, std::nullopt};
+    if (*m_kind == LookupKind::Listino) {
+        auto lists =
+            LookupQuery::agentPriceLists(m_db->database(), m_state.enterprise, m_state.agent);
+        if (!lists)
+            return fail(lists.error());
+        context.priceLists = *lists;
+    }
+    const LookupQuery query(*m_kind, context);
+    const bool sorted = query.sortable() && sortColumn >= 0 && sortColumn < m_columns.size();
+    bool ascending = false;
+    if (sorted) {
+        ascending = m_state.sortAscending;
+        m_state.sortAscending = !ascending;
+    }
+    const LookupStatement statement = query.statement(sortColumn, ascending, filter);
+    auto rows = Sql::exec(m_db->database(), statement.sql, statement.params);
+    if (!rows)
+        return fail(rows.error());
+
+    m_filling = true;
+    m_model->setQuery(std::move(*rows));
+    if (sorted)
+        m_header->setSortIndicator(sortColumn,
+                                   ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_header->setSortIndicatorShown(sorted);
+    if (m_model->rowCount() > 0) {
+        const int column = std::max(0, m_model->currentColumn());
+        m_grid->selectionModel()->setCurrentIndex(m_model->index(0, column),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+        m_grid->scrollToTop();
+    }
+    m_filling = false;
+    return true;
+}
+
+void LookupWindow::sortBy(int column)
+{
+    if (!CaricaListaZoom(column, QString()))
+        return;
+    if (m_model->rowCount() > 0)
+        CheckRiga(column);
+    m_grid->setFocus();
+}
+
+void LookupWindow::search()
+{
+    CaricaListaZoom(m_model->currentColumn(), m_txtCodice->text().trimmed().toLower());
+    m_grid->setFocus();
+}
+
+void LookupWindow::currentCellChanged(const QModelIndex &current)
+{
+    if (!current.isValid())
+        return;
+    if (current.column() != m_model->currentColumn())
+        setCurrentColumn(current.column());
+    // A list just read keeps the search text; only the user's moves show the cell.
+    if (!m_filling)
+        CheckRiga(current.column());
+}
+
+void LookupWindow::CheckRiga(int column)
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!m_kind || !current.isValid()) {
+        m_txtCodice->clear();
+        return;
+    }
+    const int row = current.row();
+    LookupChoice pending{*m_kind, m_model->text(row, 0).trimmed(), {}, {}};
+    const QString second = m_model->text(row, 1).trimmed();
+    if (lookupKindHasStateCode(*m_kind)) {
+        pending.value = second;
+    } else {
+        pending.value = pending.code;
+        pending.description = second;
+    }
+    // Browsing writes nothing: the consultation must leave an order being typed alone.
+    if (!m_request.browseOnly)
+        writeState(pending);
+    m_pending = pending;
+    m_txtCodice->setText(m_model->text(row, column >= 0 ? column : current.column()));
+}
+
+void LookupWindow::writeState(const LookupChoice &choice)
+{
+    switch (choice.kind) {
+    case LookupKind::Consegna:
+        m_state.deliveryTerms = choice.code;
+        break;
+    case LookupKind::Listino:
+        m_state.priceList = choice.code;
+        break;
+    case LookupKind::Ditta:
+        m_state.enterprise = choice.code;
+        break;
+    case LookupKind::Stagione:
+        m_state.season = choice.code;
+        break;
+    case LookupKind::Agente:
+        m_state.agent = choice.code;
+        break;
+    case LookupKind::Clienti:
+        m_state.customer = choice.code;
+        break;
+    case LookupKind::InvioMerce:
+    case LookupKind::Articolo:
+    case LookupKind::Colore:
+        m_state.chosenValue = choice.value;
+        m_state.chosenDescription = choice.description;
+        return;
+    }
+    m_state.chosenValue = choice.value;
+}
+
+void LookupWindow::cmdInviaZoom_Click()
+{
+    if (m_request.browseOnly || !m_kind || !isVisible())
+        return;
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid()) {
+        m_messages.info(
+            QStringLiteral("Dato non valido! Premere Esci per tornare alla finestra principale. "),
+            QStringLiteral("Invalid data! Please press Exit to resume main window. "));
+        return;
+    }
+    // The row under the cursor is the choice, even when the user never moved to it.
+    CheckRiga(current.column());
+    const LookupChoice choice = *m_pending;
+    if (choice.value.isEmpty()) {
+        if (const auto message = emptyChoiceMessage(*m_kind))
+            m_messages.info(message->italian, message->english);
+        return;
+    }
+    if (m_request.accept && !m_request.accept(choice))
+        return;
+    m_state.sortAscending = false;
+    m_choice = choice;
+    accept();
+}
+
+void LookupWindow::cmdEsciZoom_Click()
+{
+    reject();
+}
+
+void LookupWindow::done(int result)
+{
+    if (result != Accepted) {
+        m_state.enterprise = m_snapshot.enterprise;
+        m_state.agent = m_snapshot.agent;
+        m_state.season = m_snapshot.season;
+        m_state.customer = m_snapshot.customer;
+        m_state.priceList = m_snapshot.priceList;
+        m_state.deliveryTerms = m_snapshot.deliveryTerms;
+        m_state.chosenValue = m_snapshot.chosenValue;
+        m_state.chosenDescription = m_snapshot.chosenDescription;
+    }
+    releaseDatabase();
+    QDialog::done(result);
+}
+
+void LookupWindow::releaseDatabase()
+{
+    // The list's open statement goes before its connection.
+    m_model->clear();
+    m_db.reset();
+}
+
+void LookupWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_grid->setFocus();
+}
+
+bool LookupWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Events arrive while the window is still being built: compare before using a member.
+    if (watched == m_lblIntestazione)
+        return dragEvent(event);
+    if (m_grid && watched == m_grid && event->type() == QEvent::KeyPress)
+        return gridKey(static_cast<QKeyEvent *>(event));
+    if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize) {
+        applyColumnWidths();
+        return false;
+    }
+    if (watched == m_txtCodice && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        m_grid->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool LookupWindow::gridKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_request.browseOnly)
+            cmdInviaZoom_Click();
+        return true;
+    case Qt::Key_Space:
+        sortBy(m_model->currentColumn());
+        return true;
+    case Qt::Key_Escape:
+        cmdEsciZoom_Click();
+        return true;
+    default:
+        break;
+    }
+    // Typing on the list starts a search: the keys go to the search box.
+    const QString text = event->text();
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && !text.isEmpty() && text.at(0).isPrint() && m_txtCodice->isEnabled()) {
+        m_txtCodice->setFocus();
+        m_txtCodice->setText(text);
+        return true;
+    }
+    return false;
+}
+
+bool LookupWindow::dragEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_dragging = mouse->button() == Qt::LeftButton;
+        m_pressGlobal = mouse->globalPosition().toPoint();
+        m_pressWindow = pos();
+        return m_dragging;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_dragging || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        move(m_pressWindow + mouse->globalPosition().toPoint() - m_pressGlobal);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void LookupWindow::applyColumnWidths()
+{
+    const int available = m_grid->viewport()->width();
+    const int count = int(m_columns.size());
+    if (available <= 0 || count == 0 || m_model->columnCount() != count)
+        return;
+    // Each column gets its share of the width, but never less than its heading needs; the
+    // columns with room to spare pay for the narrow ones.
+    QList<int> widths(count);
+    QList<int> minimum(count);
+    int deficit = 0;
+    int spare = 0;
+    for (int i = 0; i < count; ++i) {
+        widths[i] = m_columns.at(i).widthPercent * available / 100;
+        minimum[i] = m_header->neededWidth(i);
+        if (widths[i] < minimum[i]) {
+            deficit += minimum[i] - widths[i];
+            widths[i] = minimum[i];
+        } else {
+            spare += widths[i] - minimum[i];
+        }
+    }
+    if (deficit > 0 && spare > 0) {
+        const int paid = std::min(deficit, spare);
+        for (int i = 0; i < count; ++i) {
+            if (widths[i] > minimum[i])
+                widths[i] -= (widths[i] - minimum[i]) * paid / spare;
+        }
+    }
+    int others = 0;
+    for (int i = 0; i + 1 < count; ++i)
+        others += widths[i];
+    widths[count - 1] = std::max(minimum[count - 1], available - others);
+    for (int i = 0; i < count; ++i)
+        m_header->resizeSection(i, widths[i]);
+}
