@@ -302,12 +302,26 @@ void SettingsPanel::cmdModificaSettaggi_Click()
     m_txtPrimoNumero->setFocus();
 }
 
-void SettingsPanel::cmdDitta_Click()
+LookupRequest SettingsPanel::chooserRequest(const QString &heading, const QString &english) const
 {
     LookupRequest request;
-    request.heading = QStringLiteral("  Ditta");
-    request.headingEnglish = QStringLiteral("Enterprise");
+    request.heading = heading;
+    request.headingEnglish = english;
     request.sizeTwips = chooserSize;
+    return request;
+}
+
+void SettingsPanel::clearShownSeason()
+{
+    if (!m_txtStagione->text().isEmpty()) {
+        m_state.season.clear();
+        m_txtStagione->clear();
+    }
+}
+
+void SettingsPanel::cmdDitta_Click()
+{
+    LookupRequest request = chooserRequest(QStringLiteral("  Ditta"), QStringLiteral("Enterprise"));
     request.accept = [this](const LookupChoice &choice) {
         m_txtDitta->setText(choice.value);
         // Agents and seasons belong to an enterprise: a new one clears both.
@@ -315,10 +329,7 @@ void SettingsPanel::cmdDitta_Click()
             m_state.agent.clear();
             m_txtAgente->clear();
         }
-        if (!m_txtStagione->text().isEmpty()) {
-            m_state.season.clear();
-            m_txtStagione->clear();
-        }
+        clearShownSeason();
         setChoicesEnabled(true);
         return true;
     };
@@ -329,16 +340,10 @@ void SettingsPanel::cmdDitta_Click()
 
 void SettingsPanel::cmdAgente_Click()
 {
-    LookupRequest request;
-    request.heading = QStringLiteral("  Agente");
-    request.headingEnglish = QStringLiteral("Agent");
-    request.sizeTwips = chooserSize;
+    LookupRequest request = chooserRequest(QStringLiteral("  Agente"), QStringLiteral("Agent"));
     request.accept = [this](const LookupChoice &choice) {
         m_txtAgente->setText(choice.value);
-        if (!m_txtStagione->text().isEmpty()) {
-            m_state.season.clear();
-            m_txtStagione->clear();
-        }
+        clearShownSeason();
         setChoicesEnabled(true);
         return true;
     };
@@ -364,10 +369,7 @@ void SettingsPanel::cmdStagione_Click()
         m_cmdAgente->setFocus();
         return;
     }
-    LookupRequest request;
-    request.heading = QStringLiteral("  Stagione");
-    request.headingEnglish = QStringLiteral("Season");
-    request.sizeTwips = chooserSize;
+    LookupRequest request = chooserRequest(QStringLiteral("  Stagione"), QStringLiteral("Season"));
     request.accept = [this](const LookupChoice &choice) {
         m_txtStagione->setText(choice.value);
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookuprequest.h"
+
 #include <QGroupBox>
 
 class DataFolder;
@@ -10,7 +12,6 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 struct Globali;
-struct LookupRequest;
 
 // The settings panel (" Settaggi "): enterprise, agent and season chosen through the lookup,
 // the first order number, the transfer options, the language and the backup folder. It
@@ -47,6 +48,8 @@ signals:
 
 private:
     void buildForm();
+    LookupRequest chooserRequest(const QString &heading, const QString &english) const;
+    void clearShownSeason();
     void setEditable(bool editable);
     void setChoicesEnabled(bool enabled);
     void chkLingua_Click(int index);

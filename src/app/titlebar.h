@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QWidget>
 
 class QLabel;
@@ -19,15 +18,8 @@ public:
 signals:
     void minimiseRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    QWidget *m_window;
     QLabel *m_dragHandle;
     QLabel *m_agent;
     QLabel *m_season;
-    QPoint m_pressGlobal;
-    QPoint m_pressWindow;
-    bool m_dragging = false;
 };

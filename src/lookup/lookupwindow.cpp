@@ -1,6 +1,7 @@
 #include "lookupwindow.h"
 
 #include "captiontable.h"
+#include "draghandle.h"
 #include "flatbutton.h"
 #include "globali.h"
 #include "lookupheader.h"
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <utility>
@@ -65,7 +65,7 @@ void LookupWindow::buildUi()
     // Title bar: the heading labels sit on the drag handle and let the mouse through to it.
     m_lblIntestazione = named(new QLabel(this), "lblIntestazione");
     m_lblIntestazione->setFixedHeight(42);
-    m_lblIntestazione->installEventFilter(this);
+    new DragHandle(m_lblIntestazione, this);
     m_lblTestata = named(new QLabel(m_lblIntestazione), "lblTestata");
     m_lblTestataIN = named(new QLabel(m_lblIntestazione), "lblTestataIN");
     for (QLabel *heading : {m_lblTestata, m_lblTestataIN})
@@ -487,8 +487,6 @@ void LookupWindow::showEvent(QShowEvent *event)
 bool LookupWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Events arrive while the window is still being built: compare before using a member.
-    if (watched == m_lblIntestazione)
-        return dragEvent(event);
     if (m_grid && watched == m_grid && event->type() == QEvent::KeyPress)
         return gridKey(static_cast<QKeyEvent *>(event));
     if (m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize) {
@@ -530,31 +528,6 @@ bool LookupWindow::gridKey(QKeyEvent *event)
         return true;
     }
     return false;
-}
-
-bool LookupWindow::dragEvent(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        m_dragging = mouse->button() == Qt::LeftButton;
-        m_pressGlobal = mouse->globalPosition().toPoint();
-        m_pressWindow = pos();
-        return m_dragging;
-    }
-    case QEvent::MouseMove: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!m_dragging || !(mouse->buttons() & Qt::LeftButton))
-            return false;
-        move(m_pressWindow + mouse->globalPosition().toPoint() - m_pressGlobal);
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        m_dragging = false;
-        return false;
-    default:
-        return false;
-    }
 }
 
 void LookupWindow::applyColumnWidths()

@@ -7,7 +7,6 @@
 #include "lookuprequest.h"
 
 #include <QDialog>
-#include <QPoint>
 #include <optional>
 
 class FlatButton;
@@ -84,7 +83,6 @@ private:
     void writeState(const LookupChoice &choice);
     void releaseDatabase();
     bool gridKey(QKeyEvent *event);
-    bool dragEvent(QEvent *event);
 
     QString m_path;
     Globali &m_state;
@@ -111,8 +109,4 @@ private:
     QLabel *m_lblHint = nullptr;
     FlatButton *m_cmdInviaZoom = nullptr;
     FlatButton *m_cmdEsciZoom = nullptr;
-
-    QPoint m_pressGlobal;
-    QPoint m_pressWindow;
-    bool m_dragging = false;
 };

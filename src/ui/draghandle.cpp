@@ -1,0 +1,40 @@
+#include "draghandle.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+
+DragHandle::DragHandle(QWidget *handle, QWidget *window)
+    : QObject(handle)
+    , m_handle(handle)
+    , m_window(window)
+{
+    handle->installEventFilter(this);
+}
+
+bool DragHandle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_handle)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_dragging = mouse->button() == Qt::LeftButton;
+        m_pressGlobal = mouse->globalPosition().toPoint();
+        m_pressWindow = m_window->pos();
+        return m_dragging;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_dragging || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        m_window->move(m_pressWindow + mouse->globalPosition().toPoint() - m_pressGlobal);
+        m_handle->unsetCursor();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        return false;
+    default:
+        return false;
+    }
+}
