@@ -1,0 +1,591 @@
+#include "archivewindow.h"
+
+#include "archivemodel.h"
+#include "captiontable.h"
+#include "clock.h"
+#include "datafolder.h"
+#include "duplicatepanel.h"
+#include "flatbutton.h"
+#include "globali.h"
+#include "messages.h"
+#include "ordernumbering.h"
+#include "settingsstore.h"
+#include "storeddate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+
+const char *const windowStyle = R"(
+QWidget#frmVisualizzaOrd { background: #f3f5f8; }
+QLabel#lblTitolo { background: #1f3a5f; color: white; font-size: 13pt; font-weight: 600;
+    padding: 10px 18px; }
+QFrame#frmOpzioni { background: #ffffff; border: 1px solid #d5dce4; border-radius: 8px; }
+QLabel#lblOpzioni { color: #1f3a5f; font-weight: 600; }
+QLabel#lblMostra { color: #3b4856; }
+QTableView#flxOrdini { background: #ffffff; border: 1px solid #c3ccd7; gridline-color: #e3e8ee;
+    outline: 0; }
+QTableView#flxOrdini::item { padding: 0 6px; }
+QLabel#lblDatiNuovoOrdine { color: #1f3a5f; font-weight: 600; }
+QFrame#sectionRule { color: #d5dce4; }
+QLabel#lblWait { color: #5b6b7d; }
+FlatButton[orderCommand="true"] { text-align: left; padding: 7px 14px; }
+FlatButton[primary="true"] { background: #2a7da8; border-color: #2a7da8; color: white;
+    font-weight: 600; }
+FlatButton[primary="true"]:hover { background: #1f6a90; }
+)";
+
+template <typename Widget> Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+FlatButton *button(const QString &italian, const char *name, const char *tag, QWidget *parent)
+{
+    auto *flat = named(new FlatButton(italian, parent), name);
+    flat->setProperty(tagProperty, QString::fromLatin1(tag));
+    flat->setAutoDefault(false);
+    return flat;
+}
+
+// A small swatch of a state's colour beside its box, so the boxes explain the list.
+QIcon swatch(const QColor &color)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(0x9a, 0xa6, 0xb2));
+    painter.setBrush(color);
+    painter.drawRect(0, 0, 13, 13);
+    return QIcon(pixmap);
+}
+
+// The highlighted row marks the selected order; a focus frame around one of its cells would
+// only suggest that a single cell was chosen.
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+} // namespace
+
+ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages &messages,
+                             const Clock &clock, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_ordiniPath(folder.ordiniPath())
+    , m_store(m_ordiniPath)
+    , m_state(state)
+    , m_messages(messages)
+    , m_clock(clock)
+{
+    setObjectName(QStringLiteral("frmVisualizzaOrd"));
+    setWindowTitle(QStringLiteral("Lorvane"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(windowStyle));
+    buildUi();
+    setMinimumSize(820, 560);
+    resize(980, 660);
+
+    m_state.openedFromArchive = false;
+    setOrderButtonsEnabled(false);
+    showListFace();
+}
+
+void ArchiveWindow::buildUi()
+{
+    m_heading = named(new QLabel(QStringLiteral("-  Ordini"), this), "lblTitolo");
+    m_heading->setProperty(tagProperty, QStringLiteral("700"));
+
+    m_model = new ArchiveModel(this);
+    m_model->setEnglish(m_state.english());
+    m_flxOrdini = named(new QTableView(this), "flxOrdini");
+    m_flxOrdini->setModel(m_model);
+    m_flxOrdini->setItemDelegate(new RowDelegate(m_flxOrdini));
+    // The highlighted row is painted by the model in the archive's own colour; the view's
+    // selection would paint over it.
+    m_flxOrdini->setSelectionMode(QAbstractItemView::NoSelection);
+    m_flxOrdini->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_flxOrdini->setWordWrap(false);
+    m_flxOrdini->setTabKeyNavigation(false);
+    m_flxOrdini->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_flxOrdini->verticalHeader()->hide();
+    // Rows of one fixed height keep a list of any length as quick as a short one.
+    m_flxOrdini->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_flxOrdini->verticalHeader()->setDefaultSectionSize(m_flxOrdini->fontMetrics().height() + 10);
+    m_flxOrdini->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_flxOrdini->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_flxOrdini->horizontalHeader()->setHighlightSections(false);
+    QSizePolicy retained = m_flxOrdini->sizePolicy();
+    retained.setRetainSizeWhenHidden(true);
+    m_flxOrdini->setSizePolicy(retained);
+    m_flxOrdini->viewport()->installEventFilter(this);
+    connect(m_flxOrdini->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    flxOrdini_Click(current.row());
+            });
+    connect(m_flxOrdini, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!index.isValid())
+            return;
+        flxOrdini_Click(index.row());
+        cmdDettagli_Click();
+    });
+
+    m_duplicate = new DuplicatePanel(this);
+    connect(m_duplicate, &DuplicatePanel::startRequested, this,
+            &ArchiveWindow::cmdAvviaDuplica_Click);
+    connect(m_duplicate, &DuplicatePanel::closeRequested, this,
+            &ArchiveWindow::cmdEsciDuplicaOrdine_Click);
+
+    // The statistics face arrives with its own work; its frame is here, empty and hidden.
+    m_statistics = named(new QGroupBox(QStringLiteral(" Statistiche "), this), "frmStatistiche");
+    m_statistics->setProperty(tagProperty, QStringLiteral("702"));
+    m_lblWait =
+        named(new QLabel(QStringLiteral("Attendere...  recupero dati in corso."), m_statistics),
+              "lblWait");
+    m_lblWait->setProperty(tagProperty, QStringLiteral("752"));
+    m_lblWait->hide();
+    auto *statisticsLayout = new QVBoxLayout(m_statistics);
+    statisticsLayout->addWidget(m_lblWait);
+    statisticsLayout->addStretch(1);
+
+    auto *content = new QVBoxLayout;
+    content->setSpacing(12);
+    content->addWidget(buildOptions());
+    content->addWidget(m_flxOrdini, 1);
+    content->addWidget(m_duplicate);
+    content->addWidget(m_statistics, 1);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(16, 14, 16, 16);
+    body->setSpacing(14);
+    body->addLayout(content, 1);
+    m_commandColumn = buildButtons();
+    body->addWidget(m_commandColumn);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_heading);
+    layout->addLayout(body, 1);
+}
+
+QWidget *ArchiveWindow::buildOptions()
+{
+    auto *options = new QFrame(this);
+    options->setObjectName(QStringLiteral("frmOpzioni"));
+    auto *lblOpzioni = named(new QLabel(QStringLiteral("Opzioni"), options), "lblOpzioni");
+    lblOpzioni->setProperty(tagProperty, QStringLiteral("750"));
+    auto *lblMostra = named(new QLabel(QStringLiteral("Mostra"), options), "lblMostra");
+    lblMostra->setProperty(tagProperty, QStringLiteral("751"));
+
+    struct Box {
+        int index;
+        const char *italian;
+        const char *tag;
+        OrderState state;
+    };
+    // On screen the boxes stand as "Da inviare", "Inviati", "Sospesi": indexes 2, 1, 0.
+    const Box boxes[] = {{2, "Da inviare", "749", OrderState::ToSend},
+                         {1, "Inviati", "748", OrderState::Sent},
+                         {0, "Sospesi", "747", OrderState::Suspended}};
+
+    auto *row = new QHBoxLayout(options);
+    row->setContentsMargins(14, 8, 10, 8);
+    row->setSpacing(14);
+    row->addWidget(lblOpzioni);
+    row->addSpacing(6);
+    row->addWidget(lblMostra);
+    for (const Box &box : boxes) {
+        auto *check = new QCheckBox(QString::fromUtf8(box.italian), options);
+        check->setObjectName(QStringLiteral("chkTipoVisualizza_%1").arg(box.index));
+        check->setProperty(tagProperty, QString::fromLatin1(box.tag));
+        check->setIcon(swatch(ArchiveModel::stateColor(box.state)));
+        check->setChecked(true);
+        m_chkTipoVisualizza[static_cast<std::size_t>(box.index)] = check;
+        row->addWidget(check);
+    }
+    row->addStretch(1);
+    m_cmdMostra = button(QStringLiteral("Mostra"), "cmdMostra", "746", options);
+    m_cmdMostra->setProperty("primary", true);
+    m_cmdMostra->setMinimumWidth(100);
+    connect(m_cmdMostra, &FlatButton::clicked, this, &ArchiveWindow::cmdMostra_Click);
+    row->addWidget(m_cmdMostra);
+    return options;
+}
+
+QWidget *ArchiveWindow::buildButtons()
+{
+    auto *column = new QWidget(this);
+    column->setObjectName(QStringLiteral("frmComandi"));
+    m_cmdCancella = button(QStringLiteral("Cancella"), "cmdCancella", "753", column);
+    m_cmdSospendi = button(QStringLiteral("Sospendi"), "cmdSospendi", "754", column);
+    m_cmdInvia = button(QStringLiteral("Invia"), "cmdInvia", "755", column);
+    m_cmdDettagli = button(QStringLiteral("Dettagli"), "cmdDettagli", "727", column);
+    m_cmdDuplicaOrdine = button(QStringLiteral("Duplica"), "cmdDuplicaOrdine", "731", column);
+    m_cmdStat_Cli = button(QStringLiteral("Clienti"), "cmdStat_Cli", "728", column);
+    m_cmdStat_Art = button(QStringLiteral("Articoli"), "cmdStat_Art", "729", column);
+    m_cmdStat_Stampa = button(QStringLiteral("Stampa"), "cmdStat_Stampa", "730", column);
+    m_cmdEsci = button(QStringLiteral("Esci"), "cmdEsci", "726", column);
+
+    connect(m_cmdCancella, &FlatButton::clicked, this, &ArchiveWindow::cmdCancella_Click);
+    connect(m_cmdSospendi, &FlatButton::clicked, this, &ArchiveWindow::cmdSospendi_Click);
+    connect(m_cmdInvia, &FlatButton::clicked, this, &ArchiveWindow::cmdInvia_Click);
+    connect(m_cmdDettagli, &FlatButton::clicked, this, &ArchiveWindow::cmdDettagli_Click);
+    connect(m_cmdDuplicaOrdine, &FlatButton::clicked, this, &ArchiveWindow::cmdDuplicaOrdine_Click);
+    connect(m_cmdEsci, &FlatButton::clicked, this, &ArchiveWindow::cmdEsci_Click);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (FlatButton *command :
+         {m_cmdCancella, m_cmdSospendi, m_cmdInvia, m_cmdDettagli, m_cmdDuplicaOrdine,
+          m_cmdStat_Cli, m_cmdStat_Art, m_cmdStat_Stampa}) {
+        command->setProperty("orderCommand", true);
+        layout->addWidget(command);
+    }
+    layout->addStretch(1);
+    m_cmdEsci->setProperty("orderCommand", true);
+    layout->addWidget(m_cmdEsci);
+    column->setFixedWidth(140);
+    return column;
+}
+
+void ArchiveWindow::flbMostra_Click()
+{
+    m_model->setRows({});
+    setOrderButtonsEnabled(false);
+    showListFace();
+    show();
+    raise();
+    activateWindow();
+    cmdMostra_Click();
+    // The activation that follows showing the window must not read the list once more.
+    m_reloadOnActivation = false;
+}
+
+QString ArchiveWindow::selectedNumber() const
+{
+    const int row = m_model->highlightedRow();
+    return row < 0 ? QString() : m_model->archiveRow(row).number;
+}
+
+void ArchiveWindow::cmdMostra_Click()
+{
+    const QList<OrderState> states = ArchiveRules::statesToShow(
+        m_chkTipoVisualizza[0]->isChecked(), m_chkTipoVisualizza[1]->isChecked(),
+        m_chkTipoVisualizza[2]->isChecked());
+    if (states.isEmpty()) {
+        // The list stays hidden until the next load that has a state to show.
+        m_flxOrdini->hide();
+        warn(ArchiveRules::Texts::noStateTicked);
+        return;
+    }
+    m_flxOrdini->show();
+    CaricaOrdini(states);
+}
+
+void ArchiveWindow::CaricaOrdini(const QList<OrderState> &states)
+{
+    m_model->setEnglish(m_state.english());
+    auto rows = m_store.archiveList(states);
+    if (!rows) {
+        m_model->setRows({});
+        warn(rows.error().text);
+        return;
+    }
+    if (rows->isEmpty()) {
+        m_model->setRows({});
+        inform(ArchiveRules::Texts::noOrderFound);
+        return;
+    }
+    m_model->setRows(std::move(*rows));
+    const int last = m_model->rowCount() - 1;
+    flxOrdini_Click(last);
+    m_state.openedFromArchive = false;
+    m_flxOrdini->scrollTo(m_model->index(last, 0), QAbstractItemView::PositionAtTop);
+}
+
+void ArchiveWindow::flxOrdini_Click(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_model->setHighlightedRow(row);
+    const QModelIndex current = m_flxOrdini->currentIndex();
+    if (!current.isValid() || current.row() != row)
+        m_flxOrdini->selectionModel()->setCurrentIndex(
+            m_model->index(row, current.isValid() ? current.column() : 0),
+            QItemSelectionModel::NoUpdate);
+    setOrderButtonsEnabled(true);
+}
+
+void ArchiveWindow::cmdCancella_Click()
+{
+    runCommand(ArchiveRules::Command::Delete, m_cmdCancella);
+}
+
+void ArchiveWindow::cmdSospendi_Click()
+{
+    runCommand(ArchiveRules::Command::Suspend, m_cmdSospendi);
+}
+
+void ArchiveWindow::cmdInvia_Click()
+{
+    runCommand(ArchiveRules::Command::Send, m_cmdInvia);
+}
+
+void ArchiveWindow::runCommand(ArchiveRules::Command command, FlatButton *button)
+{
+    if (!available(button))
+        return;
+    const int row = m_model->highlightedRow();
+    // An emptied list leaves the buttons enabled but nothing to act on.
+    if (row < 0) {
+        warn(ArchiveRules::Texts::noOrderSelected);
+        return;
+    }
+    const ArchiveRow order = m_model->archiveRow(row);
+    const ArchiveRules::CommandPlan plan =
+        ArchiveRules::planFor(command, order.state, order.number);
+    if (plan.question && !m_messages.ask(plan.question->italian, plan.question->english))
+        return;
+    if (plan.refusal) {
+        warn(*plan.refusal);
+        return;
+    }
+    const auto written = plan.deletes ? m_store.deleteOrder(order.number)
+                                      : m_store.setState(order.number, *plan.newState);
+    if (!written)
+        warn(written.error().text);
+    // Also after a failure: the list then shows what the tables really hold.
+    cmdMostra_Click();
+}
+
+void ArchiveWindow::cmdDettagli_Click()
+{
+    if (!available(m_cmdDettagli))
+        return;
+    const QString number = selectedNumber();
+    if (number.isEmpty()) {
+        warn(ArchiveRules::Texts::noOrderSelected);
+        return;
+    }
+    emit detailsRequested(number);
+    hide();
+    m_state.openedFromArchive = true;
+    m_state.alreadySaved = false;
+}
+
+void ArchiveWindow::cmdDuplicaOrdine_Click()
+{
+    if (!available(m_cmdDuplicaOrdine))
+        return;
+    showDuplicationFace();
+    DuplicateSource source;
+    if (const int row = m_model->highlightedRow(); row >= 0) {
+        const ArchiveRow &order = m_model->archiveRow(row);
+        source = {order.number, StoredDate::formatShown(order.date), order.customer,
+                  order.customerName};
+    }
+    QString proposed;
+    auto proposal = OrderNumbering::NuovoNumeroOrdine(m_ordiniPath, OrderNumbering::Mode::Duplicate,
+                                                      firstOrderNumber());
+    if (proposal)
+        proposed = proposal->number;
+    m_duplicate->open(source, proposed, m_clock.today());
+    if (!proposal)
+        m_messages.warn(QStringLiteral("Errore del database: ") + proposal.error().message,
+                        QStringLiteral("Database error: ") + proposal.error().message);
+}
+
+void ArchiveWindow::cmdAvviaDuplica_Click()
+{
+    if (m_duplicate->isHidden())
+        return;
+    const DuplicateInput typed = m_duplicate->input();
+    const QDate date = ArchiveRules::parseCopyDate(typed.date);
+    if (!date.isValid()) {
+        warn(ArchiveRules::Texts::badCopyDate);
+        m_duplicate->focusDate();
+        return;
+    }
+    m_duplicate->setDate(StoredDate::formatShown(date));
+    const std::optional<QString> source = OrderRules::orderNumber(typed.sourceNumber);
+    if (!source) {
+        warn(ArchiveRules::Texts::badOrderNumber);
+        m_duplicate->focusSourceNumber();
+        return;
+    }
+    // A copy under no number, or under zero, would be an order nobody can find again.
+    const std::optional<QString> target = OrderRules::orderNumber(typed.newNumber);
+    if (!target) {
+        warn(ArchiveRules::Texts::badOrderNumber);
+        m_duplicate->focusNewNumber();
+        return;
+    }
+    m_duplicate->setNumbers(*source, *target);
+
+    // The store checks the new number before it writes anything, and writes all or nothing.
+    auto copied = m_store.duplicate(*source, *target, date, ArchiveRules::noteToStore(typed.note));
+    if (!copied) {
+        warn(copied.error().text);
+        if (copied.error().kind == OrderStoreError::Kind::NumberTaken)
+            m_duplicate->focusNewNumber();
+        return;
+    }
+    inform(ArchiveRules::Texts::duplicationDone);
+    showListFace();
+    cmdMostra_Click();
+}
+
+void ArchiveWindow::cmdEsciDuplicaOrdine_Click()
+{
+    showListFace();
+}
+
+void ArchiveWindow::cmdEsci_Click()
+{
+    leave();
+    hide();
+}
+
+void ArchiveWindow::leave()
+{
+    m_cmdCancella->setEnabled(false);
+    m_cmdSospendi->setEnabled(false);
+    m_cmdInvia->setEnabled(false);
+    m_cmdDettagli->setEnabled(false);
+    emit closed();
+}
+
+void ArchiveWindow::showListFace()
+{
+    m_duplicate->hide();
+    m_statistics->hide();
+    for (FlatButton *statistics : {m_cmdStat_Art, m_cmdStat_Cli, m_cmdStat_Stampa})
+        statistics->hide();
+    for (FlatButton *command : {m_cmdMostra, m_cmdCancella, m_cmdSospendi, m_cmdInvia,
+                                m_cmdDettagli, m_cmdDuplicaOrdine, m_cmdEsci})
+        command->show();
+    m_commandColumn->show();
+}
+
+void ArchiveWindow::showDuplicationFace()
+{
+    for (FlatButton *command : {m_cmdMostra, m_cmdCancella, m_cmdSospendi, m_cmdInvia,
+                                m_cmdDettagli, m_cmdDuplicaOrdine, m_cmdEsci})
+        command->hide();
+    // With every command hidden their column gives its width to the list and the panel.
+    m_commandColumn->hide();
+    m_duplicate->show();
+}
+
+void ArchiveWindow::setOrderButtonsEnabled(bool enabled)
+{
+    for (FlatButton *command :
+         {m_cmdCancella, m_cmdSospendi, m_cmdInvia, m_cmdDettagli, m_cmdDuplicaOrdine})
+        command->setEnabled(enabled);
+}
+
+bool ArchiveWindow::available(const FlatButton *button)
+{
+    // A command runs only while its button could be pressed.
+    return button->isEnabled() && !button->isHidden();
+}
+
+void ArchiveWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            if (std::exchange(m_reloadOnActivation, false) && m_duplicate->isHidden())
+                cmdMostra_Click();
+        } else {
+            // Coming back from one of our own message boxes is no reason to read the list
+            // again: a "no order found" box would otherwise come back for ever.
+            m_reloadOnActivation = QApplication::activeModalWidget() == nullptr;
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void ArchiveWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing by the window frame leaves like Esci. A hidden window is being closed by the
+    // program on its way out, and nobody is waiting for it.
+    if (isVisible())
+        leave();
+    event->accept();
+}
+
+bool ArchiveWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_flxOrdini->viewport() && event->type() == QEvent::Resize) {
+        applyColumnWidths();
+        // A list made smaller (the duplication panel opening, a smaller window) keeps the
+        // selected order in sight.
+        // The view sets its scroll range only after this event, so the scroll waits for it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (const int row = m_model->highlightedRow(); row >= 0)
+                    m_flxOrdini->scrollTo(m_model->index(row, 0));
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ArchiveWindow::applyColumnWidths()
+{
+    // Each column keeps its share of the list's width; the last one takes what rounding
+    // leaves, so no gap shows at the right.
+    const int width = m_flxOrdini->viewport()->width();
+    int used = 0;
+    for (int column = 0; column < ArchiveModel::ColumnCount - 1; ++column) {
+        const int share =
+            width * ArchiveModel::widthPercent[static_cast<std::size_t>(column)] / 100;
+        m_flxOrdini->setColumnWidth(column, share);
+        used += share;
+    }
+    m_flxOrdini->setColumnWidth(ArchiveModel::ColumnCount - 1, std::max(0, width - used));
+}
+
+void ArchiveWindow::warn(const MessageText &text)
+{
+    m_messages.warn(text.italian, text.english);
+}
+
+void ArchiveWindow::inform(const MessageText &text)
+{
+    m_messages.info(text.italian, text.english);
+}
+
+QString ArchiveWindow::firstOrderNumber() const
+{
+    // The setting only matters when no order is stored yet; without it the count starts at 1.
+    auto settings = SettingsStore::read(m_ordiniPath, m_state.language);
+    if (!settings || !*settings)
+        return {};
+    return (*settings)->firstOrderNumber;
+}
