@@ -1,3 +1,4 @@
+#include "clock.h"
 #include "datafolder.h"
 #include "globali.h"
 #include "installwindow.h"
@@ -55,7 +56,8 @@ int main(int argc, char *argv[])
     Globali state;
     LanguageSwitch languages;
     LookupWindow lookup(folder.anagraficaPath(), state, messages);
-    MainWindow window(folder, state, messages, lookup);
+    const SystemClock clock;
+    MainWindow window(folder, state, messages, lookup, clock);
     InstallWindow install(folder, state, messages, lookup, languages);
     window.registerWindows(languages);
     languages.registerWindow(QStringLiteral("frmInstall"), [&] { return &install; });

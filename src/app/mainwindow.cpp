@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "archivewindow.h"
 #include "globali.h"
 #include "languageswitch.h"
 #include "messages.h"
@@ -19,13 +20,14 @@ const QString navigationPanel = QStringLiteral("frmMostraMenu");
 } // namespace
 
 MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messages,
-                       LookupOpener &lookup, QWidget *parent)
+                       LookupOpener &lookup, const Clock &clock, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_folder(folder)
     , m_state(state)
     , m_messages(messages)
     , m_titleBar(new TitleBar(this))
     , m_settings(new SettingsPanel(folder, state, messages, lookup, this))
+    , m_archive(new ArchiveWindow(folder, state, messages, clock, this))
     , m_panels(new QStackedWidget(this))
     , m_navigation(new NavigationPanel(this))
 {
@@ -104,11 +106,12 @@ void MainWindow::connectNavigation()
 {
     connect(m_navigation, &NavigationPanel::flbNuovo_Click, this,
             [this] { showPanel(QStringLiteral("frmOrdineTestata")); });
+    // While the archive is shown the main window is hidden, and the reverse.
     connect(m_navigation, &NavigationPanel::flbMostra_Click, this, [this] {
-        QWidget *archive = secondaryWindow(QStringLiteral("frmVisualizzaOrd"));
-        archive->show();
-        archive->raise();
+        m_archive->flbMostra_Click();
+        hide();
     });
+    connect(m_archive, &ArchiveWindow::closed, this, &QWidget::show);
     connect(m_navigation, &NavigationPanel::flbStatistiche_Click, this,
             [this] { showPanel(QStringLiteral("frmStatistiche")); });
     connect(m_navigation, &NavigationPanel::flbConsulta_Click, this,
@@ -161,8 +164,9 @@ QWidget *MainWindow::secondaryWindow(const QString &name)
 void MainWindow::registerWindows(LanguageSwitch &languages)
 {
     languages.registerWindow(QStringLiteral("frmMenu"), [this] { return this; });
-    for (const QString &name : {QStringLiteral("frmVisualizzaOrd"), QStringLiteral("frmAggiorna")})
-        languages.registerWindow(name, [this, name] { return secondaryWindow(name); });
+    languages.registerWindow(QStringLiteral("frmVisualizzaOrd"), [this] { return m_archive; });
+    languages.registerWindow(QStringLiteral("frmAggiorna"),
+                             [this] { return secondaryWindow(QStringLiteral("frmAggiorna")); });
 }
 
 void MainWindow::Command1_Click()
@@ -186,6 +190,7 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::flbEsci_Click()
 {
     close();
+    m_archive->close();
     for (QWidget *window : std::as_const(m_secondaryWindows))
         window->close();
     QCoreApplication::quit();

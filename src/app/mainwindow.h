@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QWidget>
 
+class ArchiveWindow;
+class Clock;
 class DataFolder;
 class LanguageSwitch;
 class LookupOpener;
@@ -19,7 +21,7 @@ class MainWindow final : public QWidget {
     Q_OBJECT
 public:
     MainWindow(const DataFolder &folder, Globali &state, Messages &messages, LookupOpener &lookup,
-               QWidget *parent = nullptr);
+               const Clock &clock, QWidget *parent = nullptr);
 
     // Resets the shared state and reads the settings. False when the first-run window must
     // be shown instead of this one (no settings row, or no agent in it).
@@ -30,7 +32,8 @@ public:
     QWidget *panel(const QString &name) const;
     QString visiblePanel() const;
 
-    // A secondary window (frmVisualizzaOrd, frmAggiorna), created on first use.
+    ArchiveWindow *archive() const { return m_archive; }
+    // A secondary window still to come (frmAggiorna), created on first use.
     QWidget *secondaryWindow(const QString &name);
 
     // Windows the language switch may translate.
@@ -54,6 +57,7 @@ private:
     Messages &m_messages;
     TitleBar *m_titleBar;
     SettingsPanel *m_settings;
+    ArchiveWindow *m_archive;
     QStackedWidget *m_panels;
     NavigationPanel *m_navigation;
     QHash<QString, QWidget *> m_panelsByName;

@@ -1,5 +1,7 @@
+#include "archivewindow.h"
 #include "datafolder.h"
 #include "dbconnection.h"
+#include "fixedclock.h"
 #include "globali.h"
 #include "instanceguard.h"
 #include "languageswitch.h"
@@ -36,6 +38,7 @@ private slots:
     void compactionTellsStartAndEnd();
     void englishSwitchesTaggedCaptions();
     void secondCopyIsRefused();
+    void archiveTakesTurnsWithTheMainWindow();
     void loadWithoutSettingsAsksForTheFirstRun();
     void loadShowsAgentAndSeasonAndSwitchesLanguage();
 
@@ -47,6 +50,7 @@ private:
     Globali m_state;
     RecordingMessages m_messages;
     ScriptedLookup m_lookup;
+    FixedClock m_clock{QDateTime(QDate(2027, 3, 15), QTime(10, 0))};
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -56,7 +60,7 @@ void TestMainWindow::init()
     m_folder = std::make_unique<DataFolder>(m_dir->path());
     QVERIFY_OK(m_folder->prepare());
     m_messages.clear();
-    m_window = std::make_unique<MainWindow>(*m_folder, m_state, m_messages, m_lookup);
+    m_window = std::make_unique<MainWindow>(*m_folder, m_state, m_messages, m_lookup, m_clock);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -103,9 +107,6 @@ void TestMainWindow::everyButtonLeadsSomewhere_data()
     QTest::addColumn<QString>("window");
     QTest::newRow("new order") << "flbNuovo"
                                << "frmOrdineTestata" << QString();
-    QTest::newRow("archive") << "flbMostra"
-                             << "frmMostraMenu"
-                             << "frmVisualizzaOrd";
     QTest::newRow("statistics") << "flbStatistiche"
                                 << "frmStatistiche" << QString();
     QTest::newRow("consult") << "flbConsulta"
@@ -240,6 +241,20 @@ void TestMainWindow::loadShowsAgentAndSeasonAndSwitchesLanguage()
              QStringLiteral("Primavera Estate 2027"));
     QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("New Order"));
     QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestMainWindow::archiveTakesTurnsWithTheMainWindow()
+{
+    QTest::mouseClick(button(QStringLiteral("flbMostra")), Qt::LeftButton);
+    QWidget *archive = m_window->archive();
+    QVERIFY(archive->isVisible());
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_messages.texts(), QStringList{QStringLiteral("Nessun ordine trovato")});
+
+    QTest::mouseClick(archive->findChild<QAbstractButton *>(QStringLiteral("cmdEsci")),
+                      Qt::LeftButton);
+    QVERIFY(!archive->isVisible());
+    QVERIFY(m_window->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
