@@ -109,6 +109,7 @@ void MainWindow::connectNavigation()
     // While the archive is shown the main window is hidden, and the reverse.
     connect(m_navigation, &NavigationPanel::flbMostra_Click, this, [this] {
         m_archive->flbMostra_Click();
+        m_archive->move(geometry().center() - m_archive->rect().center());
         hide();
     });
     connect(m_archive, &ArchiveWindow::closed, this, &QWidget::show);
