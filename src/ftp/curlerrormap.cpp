@@ -1,0 +1,101 @@
+#include "curlerrormap.h"
+
+#include <algorithm>
+#include <curl/curl.h>
+
+// The one place where libcurl's failures become the codes the user's messages are keyed
+// on. First matching row wins:
+//
+//   libcurl result                         condition                               code
+//   -------------------------------------  --------------------------------------  -----
+//   COULDNT_RESOLVE_HOST, _PROXY                                                    12007
+//   any                                    new connection, 421 before login        12015
+//                                          completed (greeting, USER or PASS)
+//   LOGIN_DENIED                           530 before any 331/332 (USER refused)   12013
+//   LOGIN_DENIED                           530 after 331/332 (PASS refused)        12014
+//   COULDNT_CONNECT                        no answer yet from the server           12029
+//   COULDNT_CONNECT                        control connection was up (data port)   12030
+//   OPERATION_TIMEDOUT                     no answer yet from the server           12029
+//   OPERATION_TIMEDOUT, FTP_ACCEPT_TIMEOUT otherwise                               12002
+//   PARTIAL_FILE, GOT_NOTHING,             connection cut during a request         12030
+//   FTP_ACCEPT_FAILED, WEIRD_SERVER_REPLY
+//   SEND_ERROR, RECV_ERROR                 connection reset                        12031
+//   any                                    the server's last answer is 4xx/5xx     12003
+//   WRITE_ERROR                            the local file could not be written     local
+//   anything else                                                                  12004
+//
+// Failures found by the layer itself: no session 6 (silent), empty listing 18 (silent),
+// local target exists 80, name with CR/LF/NUL 123, size different from the listing 12030,
+// another request still running on the session 12110. A kept connection that the server
+// closed while idle is opened again once before anything is reported (ftpsession.cpp).
+FtpError mapCurlFailure(int curlCode, const QList<FtpReply> &replies, bool newConnection,
+                        const QString &detail)
+{
+    using namespace InternetCode;
+    FtpError error;
+    error.detail = detail;
+    if (!replies.isEmpty()) {
+        error.replyCode = replies.last().code;
+        error.replyText = replies.last().text;
+    }
+
+    const auto codeIs = [&](int code) {
+        return std::any_of(replies.begin(), replies.end(),
+                           [code](const FtpReply &r) { return r.code == code; });
+    };
+    // Only a request that opened its connection went through greeting and login.
+    bool tooManyUsers = false;
+    for (const FtpReply &reply : replies) {
+        if (!newConnection || reply.code == 230)
+            break;
+        if (reply.code == 421)
+            tooManyUsers = true;
+    }
+    const bool serverRefused = error.replyCode >= 400;
+
+    switch (curlCode) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        error.code = NameNotResolved;
+        return error;
+    case CURLE_WRITE_ERROR:
+        error.kind = FtpError::Kind::LocalWrite;
+        return error;
+    default:
+        break;
+    }
+    if (tooManyUsers) {
+        error.code = LoginFailure;
+        return error;
+    }
+    switch (curlCode) {
+    case CURLE_LOGIN_DENIED:
+        error.code = codeIs(331) || codeIs(332) ? IncorrectPassword : IncorrectUserName;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        error.code = replies.isEmpty() ? CannotConnect : ConnectionAborted;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        error.code = replies.isEmpty() ? CannotConnect : Timeout;
+        break;
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        error.code = Timeout;
+        break;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_FTP_ACCEPT_FAILED:
+        error.code = ConnectionAborted;
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+        error.code = serverRefused ? ExtendedError : ConnectionAborted;
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        error.code = ConnectionReset;
+        break;
+    default:
+        error.code = serverRefused ? ExtendedError : InternalError;
+        break;
+    }
+    return error;
+}

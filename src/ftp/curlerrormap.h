@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ftperror.h"
+#include "ftpreplylog.h"
+
+// Turns a failed libcurl request into the error the transfer messages know, using the
+// server's answers seen during that request and whether it opened a new connection (and
+// so logged in). The table is in curlerrormap.cpp.
+FtpError mapCurlFailure(int curlCode, const QList<FtpReply> &replies, bool newConnection,
+                        const QString &detail);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ftperror.h"
+#include "ftpreplylog.h"
+#include "listingparser.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <expected>
+#include <functional>
+
+class InternetErrorSink;
+class TransferProgress;
+
+// One FTP login: a libcurl handle kept from request to request, so the control connection
+// stays open between calls, and the folder the session is in. The folder is ours to keep:
+// every request names absolute paths, and the server's own working folder never changes.
+// CFTP owns the session; CFiles and CFile hold weak references, so once the session is
+// dropped their operations fail instead of reaching a closed connection.
+// Requests are synchronous and one at a time: one started from inside a progress callback
+// fails with 12110.
+class FtpSession final {
+public:
+    struct Account {
+        QString server;
+        quint16 port = 0; // 0: the FTP port
+        QString userName;
+        QString password;
+        bool passive = false; // active mode (the server connects back) unless set
+        bool useProxy = false;
+        QString proxy;
+    };
+
+    // Transfers move at most this many bytes per piece.
+    static constexpr qint64 PieceSize = 30000;
+
+    FtpSession(Account account, InternetErrorSink *sink, TransferProgress *progress);
+    ~FtpSession();
+    FtpSession(const FtpSession &) = delete;
+    FtpSession &operator=(const FtpSession &) = delete;
+
+    // Connects and logs in; the session then is in the folder the server logged it into.
+    std::expected<void, FtpError> login();
+
+    QString currentDirectory() const { return m_currentDirectory; }
+    // Moves into path (relative to the current folder unless absolute). A folder the
+    // server does not confirm leaves the session where it was; nothing is reported.
+    bool setCurrentDirectory(const QString &path);
+
+    // Every entry of the absolute folder path, as the server lists it.
+    std::expected<QList<RemoteEntry>, FtpError> list(const QString &absolutePath);
+
+    // Plain commands sent in one request, in order (MKD, RMD, DELE, RNFR + RNTO).
+    std::expected<void, FtpError> command(const QStringList &commands);
+
+    // Transfers name paths relative to the session's folder unless they are absolute.
+    // Streams a remote file into write(piece, size the server announced or -1). write()
+    // returning false stops the transfer with a local write failure.
+    using Writer = std::function<bool(QByteArrayView, qint64)>;
+    std::expected<void, FtpError> download(const QString &path, bool ascii, const Writer &write);
+
+    // Sends size bytes taken from read(buffer, max), which returns the bytes it put there
+    // (at most PieceSize), or -1 for a local read failure.
+    std::expected<void, FtpError> upload(const QString &path, bool ascii, qint64 size,
+                                         const std::function<qint64(char *, qint64)> &read);
+
+    InternetErrorSink *errorSink() const { return m_sink; }
+    void setErrorSink(InternetErrorSink *sink) { m_sink = sink; }
+    TransferProgress *progress() const { return m_progress; }
+    void setProgress(TransferProgress *progress) { m_progress = progress; }
+
+    // Whether libcurl could be set up in this process.
+    static bool libraryReady();
+
+private:
+    struct Transfer;
+
+    std::expected<void, FtpError> perform(const QByteArray &urlPath,
+                                          const std::function<void()> &configure);
+    std::expected<QList<RemoteEntry>, FtpError> listWith(const QString &absolutePath, bool mlsd);
+    static size_t onReply(char *data, size_t size, size_t count, void *self);
+    static size_t onWrite(char *data, size_t size, size_t count, void *transfer);
+    static size_t onRead(char *buffer, size_t size, size_t count, void *transfer);
+
+    Account m_account;
+    InternetErrorSink *m_sink;
+    TransferProgress *m_progress;
+    void *m_curl = nullptr; // CURL*, kept out of this header
+    QByteArray m_baseUrl;
+    FtpReplyLog m_replies;
+    QString m_currentDirectory = QStringLiteral("/");
+    bool m_busy = false;
+    bool m_useList = false; // the server has no MLSD
+    bool m_localFailure = false;
+    bool m_moved = false; // data went through a callback during this request
+};

@@ -1,0 +1,109 @@
+"""A throw-away FTP server on 127.0.0.1 for the FTP client tests.
+
+Run with Debian's /usr/bin/python3 (the one that has pyftpdlib). Prints "PORT <n>" once it
+listens, and exits when its standard input closes, so a crashed test leaves nothing behind.
+"""
+
+import argparse
+import os
+import sys
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def parse_args():
+    p = argparse.ArgumentParser()
+    p.add_argument("--home", required=True)
+    p.add_argument("--user", required=True)
+    p.add_argument("--password", required=True)
+    p.add_argument("--port", type=int, default=0)
+    # Refuse an unknown account at USER, as servers with a user list do (pyftpdlib itself
+    # answers 331 to every USER and refuses only at PASS).
+    p.add_argument("--reject-unknown-users", action="store_true")
+    # Cut both connections once a data transfer has moved this many bytes.
+    p.add_argument("--drop-after", type=int, default=-1)
+    p.add_argument("--max-cons-per-ip", type=int, default=0)
+    p.add_argument("--no-mlsd", action="store_true")
+    # Close every control connection this many seconds after its login, as a server does
+    # with a client that stays idle too long.
+    p.add_argument("--close-after-login", type=float, default=0)
+    p.add_argument("--max-seconds", type=int, default=600)
+    return p.parse_args()
+
+
+class DroppingDTPHandler(DTPHandler):
+    drop_after = -1
+
+    def _maybe_drop(self):
+        if 0 <= self.drop_after <= self.get_transmitted_bytes():
+            # No reply on the control channel: the peer just goes away.
+            cmd = self.cmd_channel
+            self._resp = ()
+            self.close()
+            cmd.close()
+
+    def send(self, data):
+        if self.drop_after >= 0:
+            # Hand out small pieces so the cut lands mid-file.
+            data = data[:4096]
+        result = DTPHandler.send(self, data)
+        self._maybe_drop()
+        return result
+
+    def handle_read(self):
+        DTPHandler.handle_read(self)
+        if not self._closed:
+            self._maybe_drop()
+
+    handle_read_event = handle_read
+
+
+def main():
+    args = parse_args()
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
+
+    class Handler(FTPHandler):
+        def ftp_USER(self, line):
+            if (args.reject_unknown_users and not self.authenticated
+                    and not self.authorizer.has_user(line)):
+                self.respond("530 User %s unknown." % line)
+                return
+            FTPHandler.ftp_USER(self, line)
+
+        def on_login(self, username):
+            if args.close_after_login > 0:
+                self.ioloop.call_later(args.close_after_login, self.handle_timeout,
+                                       _errback=self.handle_error)
+
+    Handler.authorizer = authorizer
+    Handler.permit_foreign_addresses = False
+    if args.drop_after >= 0:
+        DroppingDTPHandler.drop_after = args.drop_after
+        Handler.dtp_handler = DroppingDTPHandler
+        Handler.use_sendfile = False
+    if args.no_mlsd:
+        Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()
+                              if k not in ("MLSD", "MLST")}
+
+    server = FTPServer(("127.0.0.1", args.port), Handler)
+    if args.max_cons_per_ip:
+        server.max_cons_per_ip = args.max_cons_per_ip
+
+    def watch_stdin():
+        sys.stdin.read()
+        os._exit(0)
+
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    threading.Timer(args.max_seconds, lambda: os._exit(0)).start()
+
+    print("PORT %d" % server.address[1], flush=True)
+    server.serve_forever(handle_exit=False)
+
+
+if __name__ == "__main__":
+    main()
