@@ -5,6 +5,7 @@
 #include "languageswitch.h"
 #include "messages.h"
 #include "navigationpanel.h"
+#include "orderentry.h"
 #include "placeholderpanel.h"
 #include "settingspanel.h"
 #include "titlebar.h"
@@ -28,6 +29,7 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     , m_titleBar(new TitleBar(this))
     , m_settings(new SettingsPanel(folder, state, messages, lookup, this))
     , m_archive(new ArchiveWindow(folder, state, messages, clock, this))
+    , m_orders(new OrderEntry(folder, state, messages, lookup, clock, this))
     , m_panels(new QStackedWidget(this))
     , m_navigation(new NavigationPanel(this))
 {
@@ -39,7 +41,8 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     auto *body = new QWidget(this);
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(20, 16, 20, 20);
-    bodyLayout->addWidget(m_panels);
+    bodyLayout->addWidget(m_panels, 1);
+    bodyLayout->addWidget(m_orders->navigationBar());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,14 +56,14 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     connect(m_settings, &SettingsPanel::namesChanged, this, &MainWindow::showAgentAndSeason);
     addPanel(m_settings);
     addPlaceholderPanel(QStringLiteral("frmConsulta"), QStringLiteral(" Consulta "), 400);
-    addPlaceholderPanel(QStringLiteral("frmOrdineTestata"), QStringLiteral(" Testata "), 228);
-    addPlaceholderPanel(QStringLiteral("frmOrdineCorpo"), QStringLiteral(" Ordine "), 500);
-    addPlaceholderPanel(QStringLiteral("frmRegistra"), QStringLiteral(" Riepilogo "), 450);
+    for (QWidget *orderPanel : m_orders->panels())
+        addPanel(orderPanel);
     addPlaceholderPanel(QStringLiteral("frmStatistiche"), QStringLiteral(" Statistiche "), 0);
     addPlaceholderPanel(QStringLiteral("frmStampa"), QStringLiteral(" Stampa"), 512);
 
     connect(m_titleBar, &TitleBar::minimiseRequested, this, &MainWindow::Command1_Click);
     connectNavigation();
+    connectOrders();
     showPanel(navigationPanel);
 }
 
@@ -104,8 +107,7 @@ void MainWindow::addPlaceholderPanel(const QString &name, const QString &caption
 
 void MainWindow::connectNavigation()
 {
-    connect(m_navigation, &NavigationPanel::flbNuovo_Click, this,
-            [this] { showPanel(QStringLiteral("frmOrdineTestata")); });
+    connect(m_navigation, &NavigationPanel::flbNuovo_Click, m_orders, &OrderEntry::flbNuovo_Click);
     // While the archive is shown the main window is hidden, and the reverse.
     connect(m_navigation, &NavigationPanel::flbMostra_Click, this, [this] {
         m_archive->flbMostra_Click();
@@ -129,6 +131,25 @@ void MainWindow::connectNavigation()
         showPanel(QStringLiteral("frmSettaggi"));
     });
     connect(m_navigation, &NavigationPanel::flbEsci_Click, this, &MainWindow::flbEsci_Click);
+}
+
+void MainWindow::connectOrders()
+{
+    // Direct connections: the line grid can take the focus only once its panel is visible.
+    connect(m_orders, &OrderEntry::panelRequested, this, &MainWindow::showPanel,
+            Qt::DirectConnection);
+    connect(m_orders, &OrderEntry::orderClosed, this, [this] { showPanel(navigationPanel); });
+    connect(m_orders, &OrderEntry::printRequested, this, [this] {
+        m_messages.info(
+            QStringLiteral("La stampa della conferma d'ordine non è ancora disponibile."),
+            QStringLiteral("Printing the order confirmation is not available yet."));
+    });
+    connect(m_archive, &ArchiveWindow::detailsRequested, this, [this](const QString &number) {
+        if (m_orders->showArchivedOrder(number))
+            show();
+        else
+            m_archive->flbMostra_Click();
+    });
 }
 
 void MainWindow::showPanel(const QString &name)

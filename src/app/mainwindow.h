@@ -10,6 +10,7 @@ class LanguageSwitch;
 class LookupOpener;
 class Messages;
 class NavigationPanel;
+class OrderEntry;
 class QStackedWidget;
 class SettingsPanel;
 class TitleBar;
@@ -33,6 +34,7 @@ public:
     QString visiblePanel() const;
 
     ArchiveWindow *archive() const { return m_archive; }
+    OrderEntry *orders() const { return m_orders; }
     // A secondary window still to come (frmAggiorna), created on first use.
     QWidget *secondaryWindow(const QString &name);
 
@@ -51,6 +53,7 @@ private:
     void addPanel(QWidget *panel);
     void addPlaceholderPanel(const QString &name, const QString &caption, int tag);
     void connectNavigation();
+    void connectOrders();
 
     const DataFolder &m_folder;
     Globali &m_state;
@@ -58,6 +61,7 @@ private:
     TitleBar *m_titleBar;
     SettingsPanel *m_settings;
     ArchiveWindow *m_archive;
+    OrderEntry *m_orders;
     QStackedWidget *m_panels;
     NavigationPanel *m_navigation;
     QHash<QString, QWidget *> m_panelsByName;

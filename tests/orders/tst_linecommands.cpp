@@ -1,0 +1,270 @@
+#include "flatbutton.h"
+#include "linesgrid.h"
+#include "orderfixture.h"
+#include "orderlinespanel.h"
+#include "workinglinesmodel.h"
+
+using Col = WorkingLinesModel::Column;
+
+class TestLineCommands final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void copyDownInThreeSteps();
+    void copyDownOnlyOnTheLastLines();
+    void duplicateTheLastLine();
+    void duplicateNeedsACompleteLine();
+    void selectAndDeleteLines();
+    void repeatInOtherColours();
+    void repeatRefusals();
+    void helpButtons();
+
+private:
+    // A complete line typed on the new-row line: the article, colour 000005 and quantities.
+    void typeLine(const QString &article, const QStringList &quantities);
+    QModelIndex current() const { return grid()->currentIndex(); }
+    LinesGrid *grid() const { return m_session->find<LinesGrid>(QStringLiteral("grdDati")); }
+    WorkingLinesModel *model() const { return m_session->entry->lines()->model(); }
+    QStringList field(const char *name) const
+    {
+        return OrderFixture::column(m_session->ordini(), QStringLiteral("Temp_ordnetc"),
+                                    QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<OrderSession> m_session;
+};
+
+void TestLineCommands::init()
+{
+    m_session = std::make_unique<OrderSession>();
+    m_session->start(QStringLiteral("IN"));
+    m_session->openLines();
+}
+
+void TestLineCommands::cleanup()
+{
+    m_session.reset();
+}
+
+void TestLineCommands::typeLine(const QString &article, const QStringList &quantities)
+{
+    OrderSession &s = *m_session;
+    s.type(article);
+    s.press(Qt::Key_Return);
+    s.type(QStringLiteral("5"));
+    s.press(Qt::Key_Return);
+    for (const QString &quantity : quantities) {
+        s.type(quantity);
+        s.press(Qt::Key_Return);
+    }
+    s.press(Qt::Key_F1);
+}
+
+void TestLineCommands::copyDownInThreeSteps()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
+    QCOMPARE(current().row(), 1);
+
+    s.press(Qt::Key_F2);
+    QCOMPARE(model()->text(1, Col::Articolo), QStringLiteral("AB12"));
+    QCOMPARE(model()->text(1, Col::DescArt), QStringLiteral("Giacca lana"));
+    QCOMPARE(model()->price(1), std::optional<double>(12.5));
+    QCOMPARE(current().column(), int(Col::Colore));
+    s.press(Qt::Key_F2);
+    QCOMPARE(model()->text(1, Col::Colore), QStringLiteral("000005"));
+    QCOMPARE(s.box(QStringLiteral("txtDescColore"))->text(), QStringLiteral("Rosso"));
+    QCOMPARE(current().column(), int(Col::FirstSize));
+    s.press(Qt::Key_F2);
+    QCOMPARE(model()->text(1, Col::FirstSize), QStringLiteral("2"));
+    QCOMPARE(model()->text(1, Col::FirstSize + 1), QStringLiteral("4"));
+    QCOMPARE(model()->text(1, Col::TotaleQta), QStringLiteral("6"));
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    QCOMPARE(field("NETC_QTATAGLIE2"), (QStringList{"4", "4"}));
+}
+
+void TestLineCommands::copyDownOnlyOnTheLastLines()
+{
+    OrderSession &s = *m_session;
+    // On the first line there is nothing above: nothing happens.
+    s.press(Qt::Key_F2);
+    QVERIFY(s.messages.shown().isEmpty());
+    QCOMPARE(model()->lineCount(), 0);
+
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    grid()->setCurrentIndex(model()->index(1, Col::FirstSize));
+    s.press(Qt::Key_F2);
+    QCOMPARE(s.messages.texts(),
+             QStringList{QStringLiteral("The requested function is available for the last row "
+                                        "only!")});
+    // A line above without a price is no reference.
+    auto connection = DbConnection::open(s.ordini());
+    QVERIFY_OK(connection);
+    QVERIFY_OK(Sql::exec(connection->database(),
+                         QStringLiteral("UPDATE Temp_ordnetc SET Prezzo_Uni = NULL")));
+    model()->refresh();
+    s.messages.clear();
+    s.press(Qt::Key_F1);
+    s.press(Qt::Key_F2);
+    QCOMPARE(s.messages.lastText(), QStringLiteral("Reference row data not complete!"));
+    QCOMPARE(model()->lineCount(), 3);
+}
+
+void TestLineCommands::duplicateTheLastLine()
+{
+    OrderSession &s = *m_session;
+    QStringList twenty;
+    for (int size = 1; size <= 20; ++size)
+        twenty << QString::number(size);
+    // Not on the first line: there it does nothing.
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    grid()->setCurrentIndex(model()->index(0, Col::Colore));
+    s.press(Qt::Key_F4);
+    QCOMPARE(model()->lineCount(), 1);
+
+    grid()->setCurrentIndex(model()->index(1, Col::Articolo));
+    typeLine(QStringLiteral("XL20"), twenty);
+    QCOMPARE(field("NETC_QTATAGLIE20"), (QStringList{"<null>", "20"}));
+    grid()->setCurrentIndex(model()->index(1, Col::Colore));
+
+    s.press(Qt::Key_F4);
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    QCOMPARE(model()->lineCount(), 3);
+    QCOMPARE(current().row(), 2);
+    for (int size = 1; size <= 20; ++size) {
+        const QStringList values = field(qPrintable(QStringLiteral("NETC_QTATAGLIE%1").arg(size)));
+        QCOMPARE(values.size(), 3);
+        QCOMPARE(values.at(2), QString::number(size));
+        QCOMPARE(values.at(1), values.at(2));
+    }
+    QCOMPARE(field("NETC_PREZZO"), (QStringList{"<null>", "<null>", "30"}));
+    QCOMPARE(field("TOTALEQTA"), (QStringList{"1", "210", "210"}));
+
+    // F4 on an older line is refused.
+    s.press(Qt::Key_F1);
+    typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
+    grid()->setCurrentIndex(model()->index(1, Col::Articolo));
+    s.press(Qt::Key_F4);
+    QCOMPARE(s.messages.lastText(),
+             QStringLiteral("Funzione valida solo per l'ultima riga inserita !"));
+    QCOMPARE(model()->lineCount(), 4);
+}
+
+void TestLineCommands::duplicateNeedsACompleteLine()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    typeLine(QStringLiteral("EF56"), {QStringLiteral("1")});
+    // EF56 has no price in the list: its price is 0, still a price; take it away.
+    auto connection = DbConnection::open(s.ordini());
+    QVERIFY_OK(connection);
+    QVERIFY_OK(Sql::exec(connection->database(),
+                         QStringLiteral("UPDATE Temp_ordnetc SET Prezzo_Uni = NULL "
+                                        "WHERE NETC_ARTICOLO = 'EF56'")));
+    model()->refresh();
+    grid()->setCurrentIndex(model()->index(1, Col::Articolo));
+    s.press(Qt::Key_F4);
+    QCOMPARE(s.messages.lastText(), QStringLiteral("Row reference data are not complete!"));
+    QCOMPARE(model()->lineCount(), 2);
+}
+
+void TestLineCommands::selectAndDeleteLines()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("3")});
+    grid()->setCurrentIndex(model()->index(1, Col::Articolo));
+    // F5 selects the line, Del removes it; a second Del finds nothing selected.
+    s.press(Qt::Key_F5);
+    s.press(Qt::Key_Delete);
+    QCOMPARE(field("NETC_QTATAGLIE1"), (QStringList{"1", "3"}));
+    QCOMPARE(model()->lineCount(), 2);
+    s.press(Qt::Key_Delete);
+    QCOMPARE(model()->lineCount(), 2);
+}
+
+void TestLineCommands::repeatInOtherColours()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
+    // The lookup sees the repeat mode and the model's colour marked while it is open.
+    bool repeatModeSeen = false;
+    s.lookup.answerNext([&](const LookupRequest &request) {
+        repeatModeSeen = s.state.highlight && s.state.highlightCode == u"000005" &&
+                         request.article == u"AB12" && request.heading == u"   Colori";
+        return std::optional<LookupChoice>(
+            LookupChoice{LookupKind::Colore, QStringLiteral("000012"), QStringLiteral("000012"),
+                         QStringLiteral("Blu")});
+    });
+    s.press(Qt::Key_F9);
+    QVERIFY(repeatModeSeen);
+    QVERIFY(!s.state.highlight);
+    QCOMPARE(model()->lineCount(), 2);
+    QCOMPARE(field("NETC_COLORE"), (QStringList{"000005", "000012"}));
+    QCOMPARE(field("DESC_Col"), (QStringList{"Rosso", "Blu"}));
+    QCOMPARE(field("NETC_QTATAGLIE2"), (QStringList{"4", "4"}));
+    QCOMPARE(field("TOTALEQTA"), (QStringList{"6", "6"}));
+    QCOMPARE(current().column(), int(Col::FirstSize + 17));
+}
+
+void TestLineCommands::repeatRefusals()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
+    grid()->setCurrentIndex(model()->index(1, Col::Articolo));
+    s.press(Qt::Key_F9);
+    QCOMPARE(s.messages.texts(),
+             QStringList{QStringLiteral("Funzione valida solo per l'ultima riga!")});
+
+    auto connection = DbConnection::open(s.ordini());
+    QVERIFY_OK(connection);
+    QVERIFY_OK(Sql::exec(connection->database(),
+                         QStringLiteral("UPDATE Temp_ordnetc SET Prezzo_Uni = NULL "
+                                        "WHERE NETC_ARTICOLO = 'CD34'")));
+    model()->refresh();
+    s.messages.clear();
+    s.press(Qt::Key_F1);
+    const qsizetype asked = s.lookup.requests().size();
+    s.press(Qt::Key_F9);
+    QCOMPARE(s.messages.texts(),
+             QStringList{QStringLiteral("Attention: reference row data is not complete!")});
+    QCOMPARE(s.lookup.requests().size(), asked);
+    QVERIFY(!s.state.highlight);
+
+    // An ordinary colour lookup afterwards is not a repeat.
+    grid()->setCurrentIndex(model()->index(0, Col::Colore));
+    s.lookup.chooseNext({LookupKind::Colore, QStringLiteral("000012"), QStringLiteral("000012"),
+                         QStringLiteral("Blu")});
+    s.press(Qt::Key_F10);
+    QCOMPARE(model()->lineCount(), 2);
+    QCOMPARE(model()->text(0, Col::Colore), QStringLiteral("000012"));
+}
+
+void TestLineCommands::helpButtons()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    grid()->setCurrentIndex(model()->index(0, Col::Articolo));
+    s.find<FlatButton>(QStringLiteral("cmdf10"))->click();
+    QCOMPARE(s.messages.lastText(),
+             QStringLiteral("Please press mouse right button or the F10 function key on the input "
+                            "box"));
+    s.find<FlatButton>(QStringLiteral("cmdf3"))->click();
+    QCOMPARE(s.messages.lastText(),
+             QStringLiteral("Please select the row to delete and press the CANC key or the DEL "
+                            "key on the keyboard"));
+    // cmdf3 selects the current line: Del now removes it.
+    grid()->setFocus();
+    s.press(Qt::Key_Delete);
+    QCOMPARE(model()->lineCount(), 0);
+}
+
+QTEST_MAIN(TestLineCommands)
+#include "tst_linecommands.moc"

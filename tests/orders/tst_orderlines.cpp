@@ -1,0 +1,439 @@
+#include "flatbutton.h"
+#include "linesgrid.h"
+#include "orderfixture.h"
+#include "orderlinespanel.h"
+#include "sizeheader.h"
+#include "workinglinesmodel.h"
+
+#include <QTableWidget>
+
+using Col = WorkingLinesModel::Column;
+
+class TestOrderLines final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aWholeLineTypedFromTheKeyboard();
+    void invalidArticleIsReportedAndEmptied();
+    void colourIsPaddedAndCheckedWithoutMessage_data();
+    void colourIsPaddedAndCheckedWithoutMessage();
+    void sizesFollowTheArticle_data();
+    void sizesFollowTheArticle();
+    void articleWithoutSizesIsEmptied();
+    void quantityKeys_data();
+    void quantityKeys();
+    void quantitiesTypedInTheGrid();
+    void lookupsFromTheGrid();
+    void priceCellCannotBeChanged();
+    void articleWithoutPriceShowsZero();
+    void lineLeftEmptyIsNotKept();
+    void viewOnlyOrderChangesNothing();
+
+private:
+    void typeLine(const QString &article, const QString &colour);
+    QModelIndex current() const { return grid()->currentIndex(); }
+    LinesGrid *grid() const { return m_session->find<LinesGrid>(QStringLiteral("grdDati")); }
+    WorkingLinesModel *model() const { return m_session->entry->lines()->model(); }
+    SizeHeader *header() const { return m_session->find<SizeHeader>(QStringLiteral("flxGrid")); }
+
+    std::unique_ptr<OrderSession> m_session;
+};
+
+void TestOrderLines::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestOrderLines::init()
+{
+    m_session = std::make_unique<OrderSession>();
+    m_session->start(QStringLiteral("IN"));
+    m_session->openLines();
+}
+
+void TestOrderLines::cleanup()
+{
+    m_session.reset();
+}
+
+void TestOrderLines::typeLine(const QString &article, const QString &colour)
+{
+    m_session->type(article);
+    m_session->press(Qt::Key_Return);
+    m_session->type(colour);
+    m_session->press(Qt::Key_Return);
+}
+
+void TestOrderLines::aWholeLineTypedFromTheKeyboard()
+{
+    OrderSession &s = *m_session;
+    QCOMPARE(s.focusName(), QStringLiteral("grdDati"));
+    QCOMPARE(current().row(), 0);
+    QCOMPARE(current().column(), int(Col::Articolo));
+
+    // Article, colour, quantities, each followed by Enter.
+    s.type(QStringLiteral("ab12"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(model()->text(0, Col::Articolo), QStringLiteral("AB12"));
+    QCOMPARE(current().column(), int(Col::Colore));
+    QCOMPARE(s.box(QStringLiteral("txtDescArticolo"))->text(), QStringLiteral("Giacca lana"));
+    QCOMPARE(s.box(QStringLiteral("txtPrezzo"))->text(), QStringLiteral("12.50"));
+
+    s.type(QStringLiteral("5"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(model()->text(0, Col::Colore), QStringLiteral("000005"));
+    QCOMPARE(s.box(QStringLiteral("txtDescColore"))->text(), QStringLiteral("Rosso"));
+    QCOMPARE(current().column(), int(Col::FirstSize));
+    QCOMPARE(header()->label(Col::FirstSize), QStringLiteral("40"));
+
+    for (const char *quantity : {"12", "", "3", "", "1"}) {
+        if (*quantity)
+            s.type(QString::fromLatin1(quantity));
+        s.press(Qt::Key_Return);
+    }
+    // After the last size of the article Enter leads to the next line.
+    QCOMPARE(current().row(), 1);
+    QCOMPARE(current().column(), int(Col::Articolo));
+    QVERIFY(model()->isNewRowLine(1));
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+
+    // A second line below it.
+    typeLine(QStringLiteral("cd34"), QStringLiteral("000005"));
+    s.type(QStringLiteral("4"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(current().column(), int(Col::FirstSize + 2)); // L: M is not sold for CD34
+    s.type(QStringLiteral("6"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(current().row(), 2);
+
+    const QString table = QStringLiteral("Temp_ordnetc");
+    const auto field = [&](const char *name) {
+        return OrderFixture::column(s.ordini(), table, QString::fromLatin1(name));
+    };
+    QCOMPARE(field("NETC_ARTICOLO"), (QStringList{"AB12", "CD34"}));
+    QCOMPARE(field("NETC_COLORE"), (QStringList{"000005", "000005"}));
+    QCOMPARE(field("NETC_QTATAGLIE1"), (QStringList{"12", "4"}));
+    QCOMPARE(field("NETC_QTATAGLIE2"), (QStringList{"<null>", "<null>"}));
+    QCOMPARE(field("NETC_QTATAGLIE3"), (QStringList{"3", "6"}));
+    QCOMPARE(field("NETC_QTATAGLIE5"), (QStringList{"1", "<null>"}));
+    QCOMPARE(field("TOTALEQTA"), (QStringList{"16", "10"}));
+    QCOMPARE(field("DESC_ART"), (QStringList{"Giacca lana", "Pantalone"}));
+    QCOMPARE(field("DESC_Col"), (QStringList{"Rosso", "Rosso"}));
+    QCOMPARE(field("Prezzo_Uni"), (QStringList{"12.5", "20"}));
+    QCOMPARE(field("NETC_PROGRESSIVO"), (QStringList{"<null>", "<null>"}));
+
+    // The totals beside the grid, one row per line.
+    auto *totals = s.find<QTableWidget>(QStringLiteral("flxTotale"));
+    QCOMPARE(totals->item(0, 0)->text(), QStringLiteral("16"));
+    QCOMPARE(totals->item(0, 1)->text(), QStringLiteral("12.50"));
+    QCOMPARE(totals->item(1, 0)->text(), QStringLiteral("10"));
+
+    // F1 on an order button goes back to typing, on the new-row line.
+    s.find<QWidget>(QStringLiteral("cmdNote"))->setFocus();
+    s.press(Qt::Key_F1);
+    QCOMPARE(s.focusName(), QStringLiteral("grdDati"));
+    QVERIFY(model()->isNewRowLine(current().row()));
+    QCOMPARE(current().column(), int(Col::Articolo));
+
+    // Back on the first line, moving across it shows its totals.
+    grid()->setCurrentIndex(model()->index(0, Col::FirstSize));
+    s.press(Qt::Key_Right);
+    QCOMPARE(s.box(QStringLiteral("txtQta"))->text(), QStringLiteral("16"));
+}
+
+void TestOrderLines::invalidArticleIsReportedAndEmptied()
+{
+    OrderSession &s = *m_session;
+    s.type(QStringLiteral("zz99"));
+    s.press(Qt::Key_Tab);
+    QCOMPARE(s.messages.texts(),
+             QStringList{QStringLiteral("Product  ZZ99 not matching! Please look for the product "
+                                        "by using F10 function")});
+    QCOMPARE(model()->text(0, Col::Articolo), QString());
+    QCOMPARE(model()->text(0, Col::Colore), QString());
+    QCOMPARE(current().column(), int(Col::Articolo));
+
+    // Italian wording when the language is Italian.
+    s.messages.setLanguage(QStringLiteral("IT"));
+    s.messages.clear();
+    s.type(QStringLiteral("xx"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(s.messages.lastText(),
+             QStringLiteral("Articolo  XX non corretto! Ricercare articolo e colore da F10"));
+}
+
+void TestOrderLines::colourIsPaddedAndCheckedWithoutMessage_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("short number padded") << "5"
+                                         << "000005" << true;
+    QTest::newRow("full code") << "000012"
+                               << "000012" << true;
+    QTest::newRow("padded but not the article's") << "7"
+                                                  << "000007" << false;
+    QTest::newRow("no number stays as typed") << " x1 "
+                                              << "X1" << false;
+}
+
+void TestOrderLines::colourIsPaddedAndCheckedWithoutMessage()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, valid);
+    OrderSession &s = *m_session;
+    s.type(QStringLiteral("AB12"));
+    s.press(Qt::Key_Tab);
+    s.type(typed);
+    s.press(Qt::Key_Tab);
+    QCOMPARE(model()->text(0, Col::Colore), stored);
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    // An invalid colour keeps the cursor on it.
+    QCOMPARE(current().column(), valid ? int(Col::FirstSize) : int(Col::Colore));
+    QCOMPARE(model()->text(0, Col::DescCol).isEmpty(), !valid);
+}
+
+void TestOrderLines::sizesFollowTheArticle_data()
+{
+    QTest::addColumn<QString>("article");
+    QTest::addColumn<QStringList>("labels"); // the 20 size columns, "" where none
+    const auto labels = [](QStringList first) {
+        while (first.size() < 20)
+            first << QString();
+        return first;
+    };
+    QTest::newRow("size set without restriction")
+        << "AB12" << labels({"40", "42", "44", "46", "48"});
+    QTest::newRow("restricted to S and L") << "CD34" << labels({"S", "", "L"});
+}
+
+void TestOrderLines::sizesFollowTheArticle()
+{
+    QFETCH(QString, article);
+    QFETCH(QStringList, labels);
+    OrderSession &s = *m_session;
+    // Before any article the size columns are empty and grey-green.
+    for (int column = Col::FirstSize; column <= Col::LastSize; ++column)
+        QCOMPARE(header()->background(column), QColor(175, 175, 128));
+
+    typeLine(article, QStringLiteral("5"));
+    auto *below = s.find<SizeHeader>(QStringLiteral("flxGridSotto"));
+    for (int size = 0; size < 20; ++size) {
+        const int column = Col::FirstSize + size;
+        const bool available = !labels.at(size).isEmpty();
+        QCOMPARE(header()->label(column), labels.at(size));
+        QCOMPARE(below->label(column), labels.at(size));
+        QCOMPARE(header()->background(column),
+                 available ? QColor(Qt::white) : QColor(175, 175, 128));
+    }
+    // A size the article does not have takes no quantity.
+    grid()->setCurrentIndex(model()->index(0, Col::FirstSize + 1));
+    s.type(QStringLiteral("7"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(model()->text(0, Col::FirstSize + 1), labels.at(1).isEmpty() ? QString() : "7");
+
+    // On the new-row line (no article) the labels go again.
+    s.press(Qt::Key_F1);
+    QVERIFY(model()->isNewRowLine(current().row()));
+    QCOMPARE(header()->label(Col::FirstSize), QString());
+    QCOMPARE(header()->background(Col::FirstSize), QColor(175, 175, 128));
+}
+
+void TestOrderLines::articleWithoutSizesIsEmptied()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("NS99"), QStringLiteral("1"));
+    QCOMPARE(s.messages.lastText(),
+             QStringLiteral("No size for the product or invalid product (Code NS99) !"));
+    QCOMPARE(model()->text(0, Col::Articolo), QString());
+    QCOMPARE(current().column(), int(Col::Articolo));
+}
+
+void TestOrderLines::quantityKeys_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("digit in an empty cell") << "1" << 0 << "" << 0 << true;
+    QTest::newRow("third digit") << "3" << 0 << "12" << 0 << true;
+    QTest::newRow("fourth digit") << "4" << 0 << "123" << 0 << false;
+    QTest::newRow("backspace in a full cell")
+        << "\b" << int(Qt::Key_Backspace) << "123" << 0 << false;
+    QTest::newRow("backspace in a cell of two")
+        << "\b" << int(Qt::Key_Backspace) << "12" << 0 << true;
+    QTest::newRow("digit replacing a selection") << "9" << 0 << "123" << 3 << true;
+    QTest::newRow("letter") << "a" << 0 << "" << 0 << false;
+    QTest::newRow("minus") << "-" << 0 << "1" << 0 << false;
+    QTest::newRow("arrow keys still move") << "" << int(Qt::Key_Left) << "123" << 0 << true;
+}
+
+void TestOrderLines::quantityKeys()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, cell);
+    QFETCH(int, selected);
+    QFETCH(bool, accepted);
+    QCOMPARE(LinesGrid::acceptsQuantityKey(typed, key, cell, selected), accepted);
+}
+
+void TestOrderLines::quantitiesTypedInTheGrid()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
+    QCOMPARE(current().column(), int(Col::FirstSize));
+    // 1, 2, 3, a fourth digit and a letter: 123 stays; backspace is refused on a full cell.
+    s.type(QStringLiteral("1234x"));
+    s.press(Qt::Key_Backspace);
+    s.press(Qt::Key_Tab);
+    QCOMPARE(model()->text(0, Col::FirstSize), QStringLiteral("123"));
+    // In the article column letters are welcome.
+    grid()->setCurrentIndex(model()->index(0, Col::Articolo));
+    s.type(QStringLiteral("cd"));
+    s.press(Qt::Key_Escape);
+    QCOMPARE(model()->text(0, Col::Articolo), QStringLiteral("AB12"));
+    // 5, empty, 10 make 15.
+    grid()->setCurrentIndex(model()->index(0, Col::FirstSize));
+    s.type(QStringLiteral("5"));
+    s.press(Qt::Key_Tab);
+    s.press(Qt::Key_Tab);
+    s.type(QStringLiteral("10"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(s.box(QStringLiteral("txtQta"))->text(), QStringLiteral("15"));
+    QCOMPARE(model()->text(0, Col::TotaleQta), QStringLiteral("15"));
+}
+
+void TestOrderLines::lookupsFromTheGrid()
+{
+    OrderSession &s = *m_session;
+    // The colour of a line without an article cannot be looked up: the cursor goes back
+    // to the article, and the right button on the colour opens nothing.
+    grid()->setCurrentIndex(model()->index(0, Col::Colore));
+    QCOMPARE(current().column(), int(Col::Articolo));
+    const QRect colourCell = grid()->visualRect(model()->index(0, Col::Colore));
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, colourCell.center());
+    QCOMPARE(s.lookup.requests().size(), 4); // the header's four
+
+    grid()->setCurrentIndex(model()->index(0, Col::Articolo));
+    s.lookup.chooseNext({LookupKind::Articolo, QStringLiteral("CD34"), QStringLiteral("CD34"),
+                         QStringLiteral("Pantalone")});
+    s.press(Qt::Key_F10);
+    QCOMPARE(s.lookup.requests().last().heading, QStringLiteral("  Articoli"));
+    QCOMPARE(model()->text(0, Col::Articolo), QStringLiteral("CD34"));
+    QCOMPARE(model()->text(0, Col::DescArt), QStringLiteral("Pantalone"));
+    QCOMPARE(model()->price(0), std::optional<double>(20.0));
+    QCOMPARE(current().column(), int(Col::Articolo));
+
+    s.press(Qt::Key_Tab);
+    s.lookup.chooseNext({LookupKind::Colore, QStringLiteral("000005"), QStringLiteral("000005"),
+                         QStringLiteral("Rosso")});
+    s.press(Qt::Key_F10);
+    const LookupRequest &colours = s.lookup.requests().last();
+    QCOMPARE(colours.heading, QStringLiteral("   Colori"));
+    QCOMPARE(colours.article, QStringLiteral("CD34"));
+    QCOMPARE(model()->text(0, Col::Colore), QStringLiteral("000005"));
+    QCOMPARE(s.box(QStringLiteral("txtDescColore"))->text(), QStringLiteral("Rosso"));
+    QCOMPARE(header()->label(Col::FirstSize), QStringLiteral("S"));
+
+    // An article without sizes chosen in the lookup keeps the window open: nothing written.
+    s.press(Qt::Key_F1);
+    s.lookup.chooseNext({LookupKind::Articolo, QStringLiteral("NS99"), QStringLiteral("NS99"),
+                         QStringLiteral("Senza taglie")});
+    s.press(Qt::Key_F10);
+    QCOMPARE(model()->lineCount(), 1);
+}
+
+void TestOrderLines::priceCellCannotBeChanged()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
+    grid()->setCurrentIndex(model()->index(0, Col::PrezzoUni));
+    s.type(QStringLiteral("9"));
+    QCOMPARE(s.messages.lastText(), QStringLiteral("Can't delete the price field! Please select "
+                                                   "the whole row and press CANC key"));
+    s.messages.clear();
+    s.press(Qt::Key_Delete);
+    QCOMPARE(s.messages.shown().size(), 1);
+    QCOMPARE(model()->price(0), std::optional<double>(12.5));
+    // Moving away from it is no change.
+    s.messages.clear();
+    s.press(Qt::Key_Left);
+    QVERIFY(s.messages.shown().isEmpty());
+}
+
+void TestOrderLines::articleWithoutPriceShowsZero()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("EF56"), QStringLiteral("7"));
+    s.type(QStringLiteral("2"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(s.box(QStringLiteral("txtPrezzo"))->text(), QStringLiteral("0.00"));
+    QCOMPARE(model()->price(0), std::optional<double>(0.0));
+    auto *totals = s.find<QTableWidget>(QStringLiteral("flxTotale"));
+    QVERIFY(!totals->item(0, 0) || totals->item(0, 0)->text().isEmpty());
+}
+
+void TestOrderLines::lineLeftEmptyIsNotKept()
+{
+    OrderSession &s = *m_session;
+    typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
+    s.type(QStringLiteral("1"));
+    s.press(Qt::Key_Return);
+    s.press(Qt::Key_F1);
+    // A wrong article on the new line is emptied; leaving the line drops it.
+    s.type(QStringLiteral("QQ"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(model()->lineCount(), 2);
+    s.press(Qt::Key_Up);
+    QCOMPARE(model()->lineCount(), 1);
+    QCOMPARE(OrderFixture::count(s.ordini(), QStringLiteral("Temp_ordnetc")), 1);
+    QCOMPARE(current().row(), 0);
+}
+
+void TestOrderLines::viewOnlyOrderChangesNothing()
+{
+    OrderSession &s = *m_session;
+    auto connection = DbConnection::open(s.ordini());
+    QVERIFY_OK(connection);
+    QVERIFY_OK(Sql::exec(connection->database(),
+                         QStringLiteral("INSERT INTO ORDNETC (NETT_RIFORDINE, NETC_PROGRESSIVO, "
+                                        "NETC_ARTICOLO, NETC_COLORE, NETC_QTATAGLIE1, "
+                                        "NETC_QTATAGLIE3, TOTALEQTA, Prezzo_Uni) VALUES "
+                                        "('000009', '0001', 'AB12', '000005', '2', '3', '5', "
+                                        "12.5)")));
+    OrderLinesPanel *lines = s.entry->lines();
+    QVERIFY(lines->openViewOnly(QStringLiteral("000009")));
+    QCOMPARE(model()->rowCount(), 1); // no new-row line
+    auto *totals = s.find<QTableWidget>(QStringLiteral("flxTotale"));
+    QCOMPARE(totals->item(0, 0)->text(), QStringLiteral("5"));
+    QCOMPARE(totals->item(0, 1)->text(), QStringLiteral("12.50"));
+
+    const qsizetype asked = s.lookup.requests().size();
+    grid()->setFocus();
+    s.type(QStringLiteral("X"));
+    s.press(Qt::Key_F10);
+    s.press(Qt::Key_Return);
+    grid()->setCurrentIndex(model()->index(0, Col::FirstSize));
+    s.type(QStringLiteral("9"));
+    s.press(Qt::Key_Delete);
+    QCOMPARE(s.lookup.requests().size(), asked);
+    QCOMPARE(OrderFixture::column(s.ordini(), QStringLiteral("ORDNETC"),
+                                  QStringLiteral("NETC_ARTICOLO || '/' || NETC_QTATAGLIE1")),
+             QStringList{QStringLiteral("AB12/2")});
+    QCOMPARE(model()->rowCount(), 1);
+
+    // An order without lines is reported as empty.
+    s.messages.clear();
+    QVERIFY(!lines->openViewOnly(QStringLiteral("000010")));
+    QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("Ordine vuoto")});
+}
+
+QTEST_MAIN(TestOrderLines)
+#include "tst_orderlines.moc"
