@@ -857,17 +857,14 @@ Written writeCustomers(Context &context)
                 return done;
 
             const int roll = rng.between(1, 100);
-            const int recipients = roll <= 55   ? 0
-                                   : roll <= 85 ? 1
-                                   : roll <= 97 ? 2
-                                                : rng.between(3, 4);
+            // Every customer has at least one ship-to address: an order needs one.
+            const int recipients = roll <= 60 ? 1 : roll <= 88 ? 2 : rng.between(3, 4);
             for (int r = 1; r <= recipients; ++r) {
-                const Town &where = rng.chance(60) ? town : rng.pick(towns);
-                const QString name = r == 1 && rng.chance(40)
-                                         ? shop.text
-                                         : shop.text + u" - " +
-                                               rng.pick(ItalianNames::branchNames()) + u' ' +
-                                               where.name;
+                const Town &where = r == 1 || rng.chance(60) ? town : rng.pick(towns);
+                const QString name = r == 1 ? shop.text
+                                            : shop.text + u" - " +
+                                                  rng.pick(ItalianNames::branchNames()) + u' ' +
+                                                  where.name;
                 if (auto done = inviomerce->insert({spelled(agent.enterprise, "Inviomerce"), code,
                                                     padded(r, 3), name, address(rng), where.name,
                                                     where.province, QStringLiteral("ITALIA")});

@@ -1,12 +1,11 @@
 #include "orderwriter.h"
 
-#include "orderrules.h"
-#include "storeddate.h"
-
 #include "demorandom.h"
 #include "italiannames.h"
+#include "orderrules.h"
 #include "orderschema.h"
 #include "sql.h"
+#include "storeddate.h"
 #include "tableinserter.h"
 
 #include <algorithm>
@@ -129,9 +128,7 @@ std::expected<OrderCounts, DbError> OrderWriter::write(const QSqlDatabase &db,
         const QDate orderDate = firstOrderDate.addDays(
             std::min(campaignDays, (number - 1) * campaignDays / expectedOrders));
         const DemoCustomer &customer = rng.pick(m_catalogue.customers);
-        const QString recipient = customer.recipients > 0 && rng.chance(60)
-                                      ? padded(rng.between(1, customer.recipients), 3)
-                                      : emptyText;
+        const QString recipient = padded(rng.between(1, customer.recipients), 3);
         const QString list = rng.pick(lists);
 
         QList<const DemoDelivery *> later;
@@ -142,9 +139,10 @@ std::expected<OrderCounts, DbError> OrderWriter::write(const QSqlDatabase &db,
         const DemoDelivery &delivery =
             later.isEmpty() || rng.chance(20) ? m_catalogue.deliveries.first() : *rng.pick(later);
 
-        // The oldest orders went to head office already; a few of the rest wait, suspended.
+        // The oldest orders went to head office already.
+        // Every tenth order is held back, so each state shows in the archive.
         const State state = number * 4 <= expectedOrders ? State::sent
-                            : rng.chance(10)             ? State::suspended
+                            : number % 10 == 0           ? State::suspended
                                                          : State::toBeSent;
 
         const QString orderNumber = padded(number, 6);
