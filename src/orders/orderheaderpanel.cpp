@@ -87,6 +87,11 @@ QLineEdit *OrderHeaderPanel::addBox(const char *name, bool readOnly)
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setReadOnly(readOnly);
+    // A filled-in name or address reads from its start, not from where the cursor ends up.
+    connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (edit->isReadOnly())
+            edit->setCursorPosition(0);
+    });
     m_boxes.insert(edit->objectName(), edit);
     return edit;
 }
