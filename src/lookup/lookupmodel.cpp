@@ -3,14 +3,16 @@
 #include "wincolor.h"
 
 #include <QColor>
+#include <algorithm>
 #include <utility>
 
 namespace {
 // Header colours: the current column stands out white on the others' khaki.
 constexpr quint32 currentHeaderText = 5209469;
 constexpr quint32 otherHeaderBackground = 8433583;
-// The model line's own colour row in colour repeat.
+// The model line's own colour row in colour repeat, and the rows ticked for it.
 const QColor markedRow(216, 179, 179);
+constexpr quint32 tickedRow = 14737632;
 } // namespace
 
 LookupModel::LookupModel(int batchSize, QObject *parent)
@@ -23,6 +25,7 @@ void LookupModel::setHeaders(const QStringList &headers)
     beginResetModel();
     m_headers = headers;
     m_rows.clear();
+    m_ticked.clear();
     m_query = QSqlQuery();
     m_atEnd = true;
     if (m_currentColumn >= m_headers.size())
@@ -36,6 +39,7 @@ void LookupModel::setQuery(QSqlQuery query)
     // header state. The old query goes first so nobody reads on from it meanwhile.
     m_query = QSqlQuery();
     m_atEnd = true;
+    m_ticked.clear();
     if (!m_rows.isEmpty()) {
         beginRemoveRows({}, 0, int(m_rows.size()) - 1);
         m_rows.clear();
@@ -58,6 +62,7 @@ void LookupModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_ticked.clear();
     m_query = QSqlQuery();
     m_atEnd = true;
     endResetModel();
@@ -110,6 +115,38 @@ void LookupModel::setMarkedCode(const QString &code)
                          {Qt::BackgroundRole});
 }
 
+bool LookupModel::isMarked(int row) const
+{
+    return !m_markedCode.isEmpty() && row >= 0 && row < m_rows.size() &&
+           text(row, 0).trimmed().compare(m_markedCode, Qt::CaseInsensitive) == 0;
+}
+
+void LookupModel::setTickable(bool tickable)
+{
+    m_tickable = tickable;
+    m_ticked.clear();
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole});
+}
+
+bool LookupModel::toggleTicked(int row)
+{
+    if (!m_tickable || row < 0 || row >= m_rows.size() || isMarked(row))
+        return false;
+    if (!m_ticked.remove(row))
+        m_ticked.insert(row);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
+    return true;
+}
+
+QList<int> LookupModel::tickedRows() const
+{
+    QList<int> rows(m_ticked.cbegin(), m_ticked.cend());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 int LookupModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -129,10 +166,11 @@ QVariant LookupModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return text(index.row(), index.column());
     case Qt::BackgroundRole:
-        if (!m_markedCode.isEmpty() &&
-            text(index.row(), 0).trimmed().compare(m_markedCode, Qt::CaseInsensitive) == 0)
+        if (isMarked(index.row()))
             return markedRow;
-        return {};
+        if (!m_tickable)
+            return {};
+        return m_ticked.contains(index.row()) ? colorFromNumber(tickedRow) : QColor(Qt::white);
     default:
         return {};
     }

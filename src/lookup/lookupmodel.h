@@ -2,12 +2,14 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 
 // The rows of a lookup list, read from an open query in batches as the view scrolls, so a
 // list of a hundred thousand customers shows at once. Headers carry the highlight of the
-// current column; in marking mode the row of one code gets a background of its own.
+// current column; in marking mode the row of one code gets a background of its own, and in
+// ticking mode (colour repeat) the user's ticked rows get theirs.
 class LookupModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -30,6 +32,18 @@ public:
     // Rows whose first cell equals code (trimmed, case-insensitive) get the marking
     // background; an empty code marks nothing.
     void setMarkedCode(const QString &code);
+    bool isMarked(int row) const;
+
+    // Ticking mode: rows can be ticked and every row shows its state, ticked grey, marked
+    // pink, the others white. Switching it on or off, or reading another list, unticks all.
+    void setTickable(bool tickable);
+    bool isTickable() const { return m_tickable; }
+    // Ticks or unticks a row; false when nothing changed (not in ticking mode, no such row,
+    // or the marked row, which can never be ticked).
+    bool toggleTicked(int row);
+    bool isTicked(int row) const { return m_ticked.contains(row); }
+    // The ticked rows in list order.
+    QList<int> tickedRows() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -50,4 +64,6 @@ private:
     bool m_notifying = false; // inside our own row-insertion signals
     int m_currentColumn = -1;
     QString m_markedCode;
+    bool m_tickable = false;
+    QSet<int> m_ticked;
 };

@@ -2,6 +2,7 @@
 
 #include "lookupkind.h"
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -17,6 +18,12 @@ struct LookupChoice {
     QString description;
 };
 
+// A colour ticked in the lookup window during a colour repeat, both texts trimmed.
+struct RepeatColour {
+    QString code;
+    QString description;
+};
+
 // What a caller asks of the lookup window.
 struct LookupRequest {
     QString heading;         // Italian heading, e.g. "  Ditta"; it also names the list kind
@@ -29,4 +36,10 @@ struct LookupRequest {
     // The caller's hand-over into its own fields; false keeps the window open (an article
     // without sizes, for instance).
     std::function<bool(const LookupChoice &)> accept;
+    // Colour repeat: when set, the window lets the user tick several rows and choose whether
+    // the quantities are copied, then hands the ticked colours over in list order instead of
+    // a choice. false keeps the window open (the lines could not be written, for instance).
+    std::function<bool(const QList<RepeatColour> &colours, bool copyQuantities)> repeatColours;
+    // Colour repeat: the model line's colour, marked in the list and never tickable.
+    QString highlightCode;
 };

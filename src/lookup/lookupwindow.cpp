@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <utility>
@@ -28,6 +30,7 @@ QLabel#lblTestata, QLabel#lblTestataIN { color: white; font-size: 12pt; font-wei
 QLabel#lblCerca { color: #3b4856; }
 QLabel#lblTaglie { color: #1f3a5f; font-weight: 600; }
 QLabel#lblHint { color: #5b6b7d; font-size: 9pt; }
+QLabel#Label1 { color: #1f3a5f; font-weight: 600; }
 QTableView#flxGridZoom { background: #ffffff; alternate-background-color: #f5f8fb;
     border: 1px solid #c3ccd7; gridline-color: #e3e8ee; }
 QTableView#flxGridZoom:focus { border-color: #2a7da8; }
@@ -104,13 +107,15 @@ void LookupWindow::buildUi()
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (repeatMode())
+            return; // the ticks belong to rows in this order
         setCurrentColumn(section);
         sortBy(section);
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { currentCellChanged(current); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
-        if (!m_request.browseOnly)
+        if (!m_request.browseOnly && !repeatMode())
             cmdInviaZoom_Click();
     });
 
@@ -119,6 +124,24 @@ void LookupWindow::buildUi()
     m_lblHint = named(new QLabel(this), "lblHint");
     // A hint never makes the window wider than the caller asked.
     m_lblHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    m_label1 = named(new QLabel(this), "Label1");
+    m_label1->setProperty(tagProperty, QStringLiteral("604"));
+    m_label1->setWordWrap(true);
+    m_repeatOptions = named(new QWidget(this), "repeatOptions");
+    m_option1 = named(new QRadioButton(m_repeatOptions), "Option1");
+    m_option2 = named(new QRadioButton(m_repeatOptions), "Option2");
+    m_option1->setProperty(tagProperty, QStringLiteral("602"));
+    m_option2->setProperty(tagProperty, QStringLiteral("603"));
+    auto *optionRow = new QHBoxLayout(m_repeatOptions);
+    optionRow->setContentsMargins(0, 0, 0, 0);
+    optionRow->setSpacing(16);
+    for (QRadioButton *option : {m_option1, m_option2}) {
+        // A click must not take Space and Enter away from the list; Tab still reaches them.
+        option->setFocusPolicy(Qt::TabFocus);
+        optionRow->addWidget(option);
+    }
+    optionRow->addStretch(1);
 
     m_cmdInviaZoom = named(new FlatButton(QStringLiteral("Invia"), this), "cmdInviaZoom");
     m_cmdEsciZoom = named(new FlatButton(QStringLiteral("Esci"), this), "cmdEsciZoom");
@@ -149,8 +172,10 @@ void LookupWindow::buildUi()
     body->setContentsMargins(12, 10, 12, 12);
     body->setSpacing(8);
     body->addLayout(searchRow);
+    body->addWidget(m_label1);
     body->addWidget(m_grid, 1);
     body->addWidget(m_lblTaglie);
+    body->addWidget(m_repeatOptions);
     body->addLayout(buttonRow);
 
     auto *layout = new QVBoxLayout(this);
@@ -202,15 +227,23 @@ bool LookupWindow::prepare(const LookupRequest &request)
     applyLanguage();
     PosizionaZoom(request.sizeTwips);
 
-    m_cmdInviaZoom->setVisible(!request.browseOnly);
-    m_txtCodice->setEnabled(true);
+    const bool repeat = repeatMode();
+    m_cmdInviaZoom->setVisible(repeat || !request.browseOnly);
+    m_txtCodice->setEnabled(!repeat);
     m_txtCodice->clear();
     m_lblTaglie->setText(request.sizeLabel);
     m_lblTaglie->setVisible(!request.sizeLabel.isEmpty());
-    // In colour repeat the model line's colour is marked, so the rows stay plain white.
-    const QString marked = m_state.highlight ? m_state.highlightCode : QString();
-    m_model->setMarkedCode(marked);
-    m_grid->setAlternatingRowColors(marked.isEmpty());
+    m_label1->setVisible(repeat);
+    m_repeatOptions->setVisible(repeat);
+    m_option1->setChecked(true);
+    // In colour repeat the rows show their state (ticked, the model's colour, plain white)
+    // rather than stripes, and no selection colour hides a ticked row.
+    m_model->setMarkedCode(repeat ? request.highlightCode : QString());
+    m_model->setTickable(repeat);
+    m_grid->setAlternatingRowColors(!repeat);
+    m_grid->setSelectionMode(repeat ? QAbstractItemView::NoSelection
+                                    : QAbstractItemView::SingleSelection);
+    m_rowToggledByPress = -1;
 
     // Every visit starts on the code column; the list itself comes unsorted.
     setCurrentColumn(0);
@@ -238,11 +271,19 @@ void LookupWindow::applyLanguage()
     // Italian captions first, so a window that showed English once can show Italian again.
     m_cmdInviaZoom->setText(QStringLiteral("Invia"));
     m_cmdEsciZoom->setText(QStringLiteral("Esci"));
+    m_option1->setText(QStringLiteral("Copia quantità taglie"));
+    m_option2->setText(QStringLiteral("NON copiare quantità taglie"));
+    m_label1->setText(QStringLiteral(
+        "    Selezionare i colori per cui ripetere l'articolo e/o qta taglie selezionate"));
     if (english)
         CaptionTable::english().apply(this);
 
     const bool canChoose = !m_request.browseOnly;
-    if (english)
+    if (repeatMode())
+        m_lblHint->setText(english
+                               ? QStringLiteral("Click or Space ticks · Enter repeats · Esc exits")
+                               : QStringLiteral("Clic o Spazio segna · Invio ripete · Esc esce"));
+    else if (english)
         m_lblHint->setText(canChoose ? QStringLiteral("Enter chooses · Space sorts · Esc exits")
                                      : QStringLiteral("Space sorts · Esc exits"));
     else
@@ -335,9 +376,10 @@ bool LookupWindow::CaricaListaZoom(int sortColumn, const QString &filter)
     m_header->setSortIndicatorShown(sorted);
     if (m_model->rowCount() > 0) {
         const int column = std::max(0, m_model->currentColumn());
-        m_grid->selectionModel()->setCurrentIndex(m_model->index(0, column),
-                                                  QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
+        m_grid->selectionModel()->setCurrentIndex(
+            m_model->index(0, column),
+            repeatMode() ? QItemSelectionModel::NoUpdate
+                         : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         m_grid->scrollToTop();
     }
     m_filling = false;
@@ -361,7 +403,8 @@ void LookupWindow::search()
 
 void LookupWindow::currentCellChanged(const QModelIndex &current)
 {
-    if (!current.isValid())
+    // In repeat mode moving only moves: no column to search, no choice to record.
+    if (!current.isValid() || repeatMode())
         return;
     if (current.column() != m_model->currentColumn())
         setCurrentColumn(current.column());
@@ -426,7 +469,13 @@ void LookupWindow::writeState(const LookupChoice &choice)
 
 void LookupWindow::cmdInviaZoom_Click()
 {
-    if (m_request.browseOnly || !m_kind || !isVisible())
+    if (!m_kind || !isVisible())
+        return;
+    if (repeatMode()) {
+        handOverTickedColours();
+        return;
+    }
+    if (m_request.browseOnly)
         return;
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid()) {
@@ -447,6 +496,20 @@ void LookupWindow::cmdInviaZoom_Click()
         return;
     m_state.sortAscending = false;
     m_choice = choice;
+    accept();
+}
+
+void LookupWindow::handOverTickedColours()
+{
+    QList<RepeatColour> colours;
+    const QList<int> rows = m_model->tickedRows();
+    for (const int row : rows)
+        colours.append({m_model->text(row, 0).trimmed(), m_model->text(row, 1).trimmed()});
+    if (colours.isEmpty())
+        return;
+    // A caller that could not write the lines has told the user; the ticks stay for a retry.
+    if (!m_request.repeatColours(colours, m_option1->isChecked()))
+        return;
     accept();
 }
 
@@ -493,6 +556,21 @@ bool LookupWindow::eventFilter(QObject *watched, QEvent *event)
         applyColumnWidths();
         return false;
     }
+    if (m_grid && watched == m_grid->viewport() && repeatMode() &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            const int row = m_grid->indexAt(mouse->position().toPoint()).row();
+            // A double click is one click on its row: its first press has toggled it already.
+            const bool sameClick =
+                event->type() == QEvent::MouseButtonDblClick && row == m_rowToggledByPress;
+            if (row >= 0 && !sameClick)
+                m_model->toggleTicked(row);
+            m_rowToggledByPress = event->type() == QEvent::MouseButtonPress ? row : -1;
+        }
+        return false; // the list still moves its cursor to the row
+    }
     if (watched == m_txtCodice && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
         m_grid->setFocus();
@@ -506,12 +584,21 @@ bool LookupWindow::gridKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!m_request.browseOnly)
+        if (!m_request.browseOnly || repeatMode())
             cmdInviaZoom_Click();
         return true;
     case Qt::Key_Space:
-        sortBy(m_model->currentColumn());
+        if (repeatMode())
+            m_model->toggleTicked(m_grid->currentIndex().row());
+        else
+            sortBy(m_model->currentColumn());
         return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // The current column only serves searching and sorting, which a repeat does not offer.
+        if (repeatMode())
+            return true;
+        break;
     case Qt::Key_Escape:
         cmdEsciZoom_Click();
         return true;

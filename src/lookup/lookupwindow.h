@@ -16,6 +16,7 @@ class Messages;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
+class QRadioButton;
 class QTableView;
 struct Globali;
 
@@ -23,6 +24,9 @@ struct Globali;
 // (enterprise, agent, season, customer, recipient, price list, delivery terms, article,
 // colour), lets the user search the start of the current column, sort by any column and
 // choose a row by keyboard or mouse. In browse mode (consultation) nothing can be chosen.
+// In repeat mode (colour repeat) the user ticks any number of colours instead, the model
+// line's own colour marked and left out, and hands them over with the choice of copying
+// the quantities or not.
 //
 // While the window is open, the row the user moves to is recorded as the pending choice and,
 // for kinds with a program-wide code, written into the shared state; leaving without a choice
@@ -54,7 +58,8 @@ public slots:
     bool CaricaListaZoom(int sortColumn, const QString &filter);
     // Records the current row as the pending choice; the search box shows the cell of column.
     void CheckRiga(int column);
-    // Hands the current row to the caller and closes, or tells why it cannot.
+    // Hands the current row to the caller and closes, or tells why it cannot. In repeat mode
+    // it hands over the ticked colours instead; with none ticked nothing happens.
     void cmdInviaZoom_Click();
     void cmdEsciZoom_Click();
 
@@ -83,6 +88,8 @@ private:
     void writeState(const LookupChoice &choice);
     void releaseDatabase();
     bool gridKey(QKeyEvent *event);
+    bool repeatMode() const { return bool(m_request.repeatColours); }
+    void handOverTickedColours();
 
     QString m_path;
     Globali &m_state;
@@ -96,6 +103,7 @@ private:
     std::optional<LookupChoice> m_choice;
     Snapshot m_snapshot;
     bool m_filling = false;
+    int m_rowToggledByPress = -1; // a double click that follows toggles its row only once
 
     QLabel *m_lblIntestazione = nullptr;
     QLabel *m_lblTestata = nullptr;
@@ -107,6 +115,10 @@ private:
     LookupModel *m_model = nullptr;
     QLabel *m_lblTaglie = nullptr;
     QLabel *m_lblHint = nullptr;
+    QLabel *m_label1 = nullptr;
+    QWidget *m_repeatOptions = nullptr;
+    QRadioButton *m_option1 = nullptr;
+    QRadioButton *m_option2 = nullptr;
     FlatButton *m_cmdInviaZoom = nullptr;
     FlatButton *m_cmdEsciZoom = nullptr;
 };

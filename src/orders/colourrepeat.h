@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookuprequest.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -15,12 +17,6 @@ struct ColourRepeatModel {
     std::optional<double> price;
     QString total; // "0" when the line had none
     std::array<QString, 20> sizes;
-};
-
-// A colour ticked in the lookup window.
-struct RepeatColour {
-    QString code;
-    QString description;
 };
 
 // RipetiColori: adds one working-table line per ticked colour, in the order given, with the

@@ -427,7 +427,8 @@ void OrderEntry::colourRepeat(int modelLine)
     model.sizes = line.sizes;
     const QDate delivery = m_header->orderHeader().deliveryDate;
 
-    // The lookup window lists the article's colours with the model's own colour marked.
+    // The lookup window lists the article's colours with the model's own colour marked; the
+    // program-wide flag says a repeat is running for as long as the window is open.
     m_state.highlight = true;
     m_state.highlightCode = model.colour;
     m_state.currentArticle = model.article;
@@ -436,11 +437,10 @@ void OrderEntry::colourRepeat(int modelLine)
     request.headingEnglish = QStringLiteral("Colors");
     request.sizeTwips = repeatLookupSize;
     request.article = model.article;
-    // Until the window hands over several ticked colours, a chosen colour is repeated with
-    // the model's quantities.
-    request.accept = [this, model, delivery](const LookupChoice &choice) {
-        auto added = RipetiColori(m_folder.ordiniPath(), model,
-                                  {RepeatColour{choice.value, choice.description}}, true, delivery);
+    request.highlightCode = model.colour;
+    request.repeatColours = [this, model, delivery](const QList<RepeatColour> &colours,
+                                                    bool copyQuantities) {
+        auto added = RipetiColori(m_folder.ordiniPath(), model, colours, copyQuantities, delivery);
         if (!added) {
             m_messages.warn(QStringLiteral("Errore database (ripetizione colori): ") +
                                 added.error(),

@@ -8,7 +8,8 @@
 
 // A small master-data file for the lookup tests. The current codes are enterprise TL,
 // agent A01, season S24; every list has rows of other enterprises, agents or seasons that
-// must stay out, and names with an apostrophe, a '%' and a '_'.
+// must stay out, and names with an apostrophe, a '%' and a '_'. Article ART2 has four
+// colours for the colour repeat, one description with trailing blanks.
 namespace LookupFixture {
 
 inline const QString enterprise = QStringLiteral("TL");
@@ -80,10 +81,14 @@ inline std::expected<void, DbError> create(const QString &path)
                            "('MV', 'S24', 'ART9', 'Altra ditta', 'Varie', 'T1')"),
             QStringLiteral("INSERT INTO VariantiTessuti VALUES ('TL', 'ART1', '001', 'S24'), "
                            "('TL', 'ART1', '002', 'S24'), ('TL', 'ART1', '003', 'S23'), "
-                           "('MV', 'ART1', '004', 'S24')"),
+                           "('MV', 'ART1', '004', 'S24'), ('TL', 'ART2', '010', 'S24'), "
+                           "('TL', 'ART2', '011', 'S24'), ('TL', 'ART2', '012', 'S24'), "
+                           "('TL', 'ART2', '013', 'S24')"),
             QStringLiteral("INSERT INTO Colori VALUES ('TL', 'ART1', '001', 'Blu'), "
                            "('TL', 'ART1', '002', 'Rosso'), ('TL', 'ART1', '003', 'Verde'), "
-                           "('MV', 'ART1', '004', 'Nero altra ditta')"),
+                           "('MV', 'ART1', '004', 'Nero altra ditta'), "
+                           "('TL', 'ART2', '010', 'Bianco'), ('TL', 'ART2', '011', 'Grigio'), "
+                           "('TL', 'ART2', '012', 'Nero  '), ('TL', 'ART2', '013', 'Panna')"),
             QStringLiteral("INSERT INTO consegna VALUES ('C2', 'Gennaio', '00081000'), "
                            "('C1', 'Pronta consegna', '00080000')"),
         });

@@ -12,13 +12,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 // Drives the lookup window as an agent would: lists of every kind, sorting by the headers,
-// the search box, choosing by keyboard and mouse, the refusals, browse mode and leaving.
+// the search box, choosing by keyboard and mouse, the refusals, browse mode and leaving, and
+// the colour repeat's ticking.
 class TestLookupWindow final : public QObject {
     Q_OBJECT
 
@@ -47,10 +49,28 @@ private slots:
     void unreadableDatabaseIsReported();
     void titleBarDragsTheWindow();
     void modelStaysConsistentThroughLoads();
+    void repeatModeShowsItsOwnControls_data();
+    void repeatModeShowsItsOwnControls();
+    void repeatTicksRowsInsteadOfChoosing();
+    void repeatHandsOverTheTickedColours_data();
+    void repeatHandsOverTheTickedColours();
 
 private:
     static LookupRequest request(const QString &heading, const QString &english = QString());
     bool startWindow(const LookupRequest &request);
+    // The colours of ART2 for a repeat of a line in colour 011; the hand-overs are recorded
+    // as "code|description" lists and answered with m_repeatAnswer.
+    LookupRequest repeatRequest();
+    int rowOf(const QString &code) const { return column().indexOf(code); }
+    void clickRow(const QString &code);
+    QColor background(int row, int column) const
+    {
+        return grid()->model()->index(row, column).data(Qt::BackgroundRole).value<QColor>();
+    }
+    QRadioButton *option(const char *name) const
+    {
+        return m_window->findChild<QRadioButton *>(name);
+    }
     QTableView *grid() const { return m_window->findChild<QTableView *>("flxGridZoom"); }
     QLineEdit *txtCodice() const { return m_window->findChild<QLineEdit *>("txtCodice"); }
     QLabel *label(const char *name) const { return m_window->findChild<QLabel *>(name); }
@@ -71,6 +91,8 @@ private:
     RecordingMessages m_messages;
     std::unique_ptr<LookupWindow> m_window;
     QList<LookupChoice> m_handedOver;
+    QList<QPair<QStringList, bool>> m_repeats;
+    bool m_repeatAnswer = true;
 };
 
 void TestLookupWindow::init()
@@ -85,6 +107,8 @@ void TestLookupWindow::init()
     m_messages.clear();
     m_messages.setLanguage(QStringLiteral("IT"));
     m_handedOver.clear();
+    m_repeats.clear();
+    m_repeatAnswer = true;
     m_window = std::make_unique<LookupWindow>(m_path, m_state, m_messages);
 }
 
@@ -116,6 +140,29 @@ bool TestLookupWindow::startWindow(const LookupRequest &request)
     if (!m_window->start(withHandOver))
         return false;
     return QTest::qWaitForWindowActive(m_window.get());
+}
+
+LookupRequest TestLookupWindow::repeatRequest()
+{
+    LookupRequest result = request(QStringLiteral("   Colori"), QStringLiteral("Colors"));
+    result.article = QStringLiteral("ART2");
+    result.highlightCode = QStringLiteral("011");
+    result.repeatColours = [this](const QList<RepeatColour> &colours, bool copyQuantities) {
+        QStringList texts;
+        for (const RepeatColour &colour : colours)
+            texts << colour.code + u'|' + colour.description;
+        m_repeats.append({texts, copyQuantities});
+        return m_repeatAnswer;
+    };
+    return result;
+}
+
+void TestLookupWindow::clickRow(const QString &code)
+{
+    const int row = rowOf(code);
+    QVERIFY2(row >= 0, qPrintable(code));
+    const QPoint cell = grid()->visualRect(grid()->model()->index(row, 1)).center();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell);
 }
 
 QStringList TestLookupWindow::column(int index) const
@@ -671,6 +718,185 @@ void TestLookupWindow::modelStaysConsistentThroughLoads()
     QCOMPARE(column(), (QStringList{"C103", "C102", "C100"})); // Via Dante, Po, Roma
     press(Qt::Key_Escape);
     QCOMPARE(grid()->model()->rowCount(), 0);
+}
+
+void TestLookupWindow::repeatModeShowsItsOwnControls_data()
+{
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("captions"); // Option1, Option2, Label1
+
+    QTest::newRow("repeat, Italian")
+        << true << "IT"
+        << QStringList{"Copia quantità taglie", "NON copiare quantità taglie",
+                       "    Selezionare i colori per cui ripetere l'articolo e/o qta taglie "
+                       "selezionate"};
+    QTest::newRow("repeat, English") << true << "IN"
+                                     << QStringList{"Copy Quantity", "Don't copy quantity",
+                                                    "Select color for product replication"};
+    QTest::newRow("ordinary colour list") << false << "IT" << QStringList{};
+}
+
+void TestLookupWindow::repeatModeShowsItsOwnControls()
+{
+    QFETCH(bool, repeat);
+    QFETCH(QString, language);
+    QFETCH(QStringList, captions);
+
+    // A visit in the other mode first, with the other option taken and a row ticked: the
+    // window reused for this one must show nothing of it.
+    m_state.language = language;
+    QVERIFY(startWindow(repeat ? request(QStringLiteral("   Colori")) : repeatRequest()));
+    if (!repeat) {
+        QTest::mouseClick(option("Option2"), Qt::LeftButton);
+        QVERIFY(option("Option2")->isChecked());
+        clickRow(QStringLiteral("010"));
+    }
+    press(Qt::Key_Escape);
+    QVERIFY(!m_window->isVisible());
+
+    LookupRequest asked = repeat ? repeatRequest() : request(QStringLiteral("   Colori"));
+    asked.article = QStringLiteral("ART2");
+    QVERIFY(startWindow(asked));
+    QVERIFY(button("cmdInviaZoom")->isVisible());
+    QCOMPARE(txtCodice()->isEnabled(), !repeat);
+    QCOMPARE(option("Option1")->isVisible(), repeat);
+    QCOMPARE(option("Option2")->isVisible(), repeat);
+    QCOMPARE(label("Label1")->isVisible(), repeat);
+    QVERIFY(label(language == u"IN" ? "lblTestataIN" : "lblTestata")->isVisible());
+    if (repeat) {
+        QVERIFY(option("Option1")->isChecked());
+        QVERIFY(!option("Option2")->isChecked());
+        QCOMPARE((QStringList{option("Option1")->text(), option("Option2")->text(),
+                              label("Label1")->text()}),
+                 captions);
+    }
+    // Nothing is marked or ticked outside a repeat.
+    const QColor first = background(rowOf(QStringLiteral("010")), 0);
+    const QColor model = background(rowOf(QStringLiteral("011")), 0);
+    QCOMPARE(first, repeat ? QColor(Qt::white) : QColor());
+    QCOMPARE(model, repeat ? QColor(216, 179, 179) : QColor());
+}
+
+void TestLookupWindow::repeatTicksRowsInsteadOfChoosing()
+{
+    m_state.chosenValue = QStringLiteral("earlier");
+    QVERIFY(startWindow(repeatRequest()));
+    const QStringList unsorted = column();
+    QCOMPARE(unsorted.size(), 4);
+    const QColor white(Qt::white);
+    const QColor ticked = colorFromNumber(14737632);
+    QCOMPARE(ticked, QColor(224, 224, 224));
+    const int model = rowOf(QStringLiteral("011"));
+    const int other = rowOf(QStringLiteral("010"));
+
+    // The model's own colour is marked and cannot be ticked, however often it is tried.
+    clickRow(QStringLiteral("011"));
+    QCOMPARE(grid()->currentIndex().row(), model);
+    press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    for (int col = 0; col < 2; ++col)
+        QCOMPARE(background(model, col), QColor(216, 179, 179));
+
+    // A click ticks a row in every cell, the next one unticks it; Space does the same.
+    clickRow(QStringLiteral("010"));
+    for (int col = 0; col < 2; ++col)
+        QCOMPARE(background(other, col), ticked);
+    clickRow(QStringLiteral("010"));
+    QCOMPARE(background(other, 1), white);
+    press(Qt::Key_Space);
+    QCOMPARE(background(other, 0), ticked);
+    press(Qt::Key_Space);
+    QCOMPARE(background(other, 0), white);
+
+    // The arrows, the header and typing neither move the column, sort nor search.
+    press(Qt::Key_Right);
+    QCOMPARE(m_window->currentColumn(), 0);
+    clickHeader(1);
+    QCOMPARE(column(), unsorted);
+    QVERIFY(!m_state.sortAscending);
+    QCOMPARE(m_window->currentColumn(), 0);
+    type(QStringLiteral("p"));
+    QVERIFY(txtCodice()->text().isEmpty());
+
+    // A double click ticks its row once and chooses nothing.
+    const int last = rowOf(QStringLiteral("013"));
+    const QPoint cell = grid()->visualRect(grid()->model()->index(last, 0)).center();
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(background(last, 0), ticked);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_repeats.isEmpty());
+    QVERIFY(m_handedOver.isEmpty());
+    // Moving and ticking record no choice.
+    QCOMPARE(m_state.chosenValue, QStringLiteral("earlier"));
+    QVERIFY(m_messages.shown().isEmpty());
+
+    // What is handed over is what the rows show.
+    press(Qt::Key_Return);
+    QCOMPARE(m_repeats.size(), 1);
+    QCOMPARE(m_repeats.first().first, QStringList{"013|Panna"});
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestLookupWindow::repeatHandsOverTheTickedColours_data()
+{
+    QTest::addColumn<QStringList>("clicked");    // codes, in the order clicked
+    QTest::addColumn<bool>("dontCopy");          // Option2 taken
+    QTest::addColumn<bool>("byButton");          // else Enter on the list
+    QTest::addColumn<bool>("callerWrites");      // what the caller's repeat returns
+    QTest::addColumn<QStringList>("handedOver"); // "code|description", empty: no call
+
+    QTest::newRow("none ticked: nothing happens")
+        << QStringList{} << false << true << true << QStringList{};
+    QTest::newRow("model colour only: nothing happens")
+        << QStringList{"011"} << false << false << true << QStringList{};
+    QTest::newRow("two, copying, by the button") << QStringList{"013", "010"} << false << true
+                                                 << true << QStringList{"010|Bianco", "013|Panna"};
+    QTest::newRow("two, not copying, by Enter") << QStringList{"012", "010"} << true << false
+                                                << true << QStringList{"010|Bianco", "012|Nero"};
+    QTest::newRow("one unticked again")
+        << QStringList{"012", "013", "012"} << false << false << true << QStringList{"013|Panna"};
+    QTest::newRow("the caller cannot write them")
+        << QStringList{"012"} << false << false << false << QStringList{"012|Nero"};
+}
+
+void TestLookupWindow::repeatHandsOverTheTickedColours()
+{
+    QFETCH(QStringList, clicked);
+    QFETCH(bool, dontCopy);
+    QFETCH(bool, byButton);
+    QFETCH(bool, callerWrites);
+    QFETCH(QStringList, handedOver);
+
+    m_repeatAnswer = callerWrites;
+    QVERIFY(startWindow(repeatRequest()));
+    for (const QString &code : std::as_const(clicked))
+        clickRow(code);
+    if (dontCopy)
+        QTest::mouseClick(option("Option2"), Qt::LeftButton);
+    // The colours go over in the list's order, whatever the order of the clicks.
+    std::sort(handedOver.begin(), handedOver.end(), [this](const QString &a, const QString &b) {
+        return rowOf(a.section(u'|', 0, 0)) < rowOf(b.section(u'|', 0, 0));
+    });
+
+    if (byButton)
+        QTest::mouseClick(button("cmdInviaZoom"), Qt::LeftButton);
+    else
+        press(Qt::Key_Return);
+
+    if (handedOver.isEmpty()) {
+        QVERIFY(m_repeats.isEmpty());
+    } else {
+        QCOMPARE(m_repeats.size(), 1);
+        QCOMPARE(m_repeats.first().first, handedOver);
+        QCOMPARE(m_repeats.first().second, !dontCopy);
+    }
+    const bool closes = !handedOver.isEmpty() && callerWrites;
+    QCOMPARE(m_window->isVisible(), !closes);
+    QVERIFY(!m_window->choice());
+    QVERIFY(m_handedOver.isEmpty());
+    QVERIFY(m_messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestLookupWindow)

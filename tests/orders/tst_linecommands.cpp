@@ -1,7 +1,9 @@
 #include "flatbutton.h"
 #include "linesgrid.h"
 #include "orderfixture.h"
+#include "orderheaderpanel.h"
 #include "orderlinespanel.h"
+#include "storeddate.h"
 #include "workinglinesmodel.h"
 
 using Col = WorkingLinesModel::Column;
@@ -18,6 +20,7 @@ private slots:
     void duplicateTheLastLine();
     void duplicateNeedsACompleteLine();
     void selectAndDeleteLines();
+    void repeatInOtherColours_data();
     void repeatInOtherColours();
     void repeatRefusals();
     void helpButtons();
@@ -189,27 +192,62 @@ void TestLineCommands::selectAndDeleteLines()
     QCOMPARE(model()->lineCount(), 2);
 }
 
+void TestLineCommands::repeatInOtherColours_data()
+{
+    QTest::addColumn<bool>("copyQuantities");
+    QTest::addColumn<QStringList>("secondSize"); // NETC_QTATAGLIE2 of the model and the copies
+    QTest::addColumn<QStringList>("totals");
+
+    QTest::newRow("copying the quantities")
+        << true << QStringList{"4", "4", "4"} << QStringList{"6", "6", "6"};
+    QTest::newRow("without the quantities")
+        << false << QStringList{"4", "", ""} << QStringList{"6", "0", "0"};
+}
+
 void TestLineCommands::repeatInOtherColours()
 {
+    QFETCH(bool, copyQuantities);
+    QFETCH(QStringList, secondSize);
+    QFETCH(QStringList, totals);
+
     OrderSession &s = *m_session;
     typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
-    // The lookup sees the repeat mode and the model's colour marked while it is open.
-    bool repeatModeSeen = false;
+    // The lookup is asked for a repeat of the model's article with its colour marked, and
+    // the repeat flag is up while it is open.
+    bool repeatAsked = false;
     s.lookup.answerNext([&](const LookupRequest &request) {
-        repeatModeSeen = s.state.highlight && s.state.highlightCode == u"000005" &&
-                         request.article == u"AB12" && request.heading == u"   Colori";
-        return std::optional<LookupChoice>(
-            LookupChoice{LookupKind::Colore, QStringLiteral("000012"), QStringLiteral("000012"),
-                         QStringLiteral("Blu")});
+        repeatAsked = s.state.highlight && request.repeatColours &&
+                      request.highlightCode == u"000005" && request.article == u"AB12" &&
+                      request.heading == u"   Colori";
+        return std::optional<LookupChoice>();
     });
     s.press(Qt::Key_F9);
-    QVERIFY(repeatModeSeen);
+    QVERIFY(repeatAsked);
+    QCOMPARE(model()->lineCount(), 1);
+
+    s.press(Qt::Key_F1);
+    s.lookup.repeatNext({{QStringLiteral("000012"), QStringLiteral("Blu")},
+                         {QStringLiteral("000099"), QStringLiteral("Viola")}},
+                        copyQuantities);
+    s.press(Qt::Key_F9);
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
     QVERIFY(!s.state.highlight);
-    QCOMPARE(model()->lineCount(), 2);
-    QCOMPARE(field("NETC_COLORE"), (QStringList{"000005", "000012"}));
-    QCOMPARE(field("DESC_Col"), (QStringList{"Rosso", "Blu"}));
-    QCOMPARE(field("NETC_QTATAGLIE2"), (QStringList{"4", "4"}));
-    QCOMPARE(field("TOTALEQTA"), (QStringList{"6", "6"}));
+    QVERIFY(s.state.highlightCode.isEmpty());
+    QCOMPARE(field("NETC_ARTICOLO"), (QStringList{"AB12", "AB12", "AB12"}));
+    QCOMPARE(field("DESC_ART"), (QStringList{"Giacca lana", "Giacca lana", "Giacca lana"}));
+    QCOMPARE(field("NETC_COLORE"), (QStringList{"000005", "000012", "000099"}));
+    QCOMPARE(field("DESC_Col"), (QStringList{"Rosso", "Blu", "Viola"}));
+    QCOMPARE(field("Prezzo_Uni"), (QStringList{"12.5", "12.5", "12.5"}));
+    // The repeated lines take the order's delivery date; the typed model line has none yet.
+    const QString delivery =
+        StoredDate::DataInNumero(s.entry->header()->orderHeader().deliveryDate);
+    QCOMPARE(delivery, QStringLiteral("00081905"));
+    QCOMPARE(field("NETC_DATACONSEGNA").mid(1), (QStringList{delivery, delivery}));
+    QCOMPARE(field("NETC_QTATAGLIE2"), secondSize);
+    QCOMPARE(field("TOTALEQTA"), totals);
+    // The grid shows the new lines, the cursor in the sizes.
+    QCOMPARE(model()->lineCount(), 3);
+    QCOMPARE(model()->text(2, Col::Colore), QStringLiteral("000099"));
     QCOMPARE(current().column(), int(Col::FirstSize + 17));
 }
 
