@@ -171,6 +171,24 @@ std::expected<int, OrderStoreError> removeOrder(const QSqlDatabase &db, const QS
     return removed;
 }
 
+// Readies a number for writing inside the open transaction: refused when it must be free and
+// a header already has it; then whatever is stored under it goes (a replaced order's old
+// version, or stray lines and notes that would otherwise join a new order).
+std::expected<void, OrderStoreError> clearNumber(const QSqlDatabase &db, const QString &number,
+                                                 bool mustBeFree)
+{
+    if (mustBeFree) {
+        auto taken = headerExists(db, number);
+        if (!taken)
+            return Failure(taken.error());
+        if (*taken)
+            return numberTaken(number);
+    }
+    if (auto removed = removeOrder(db, number); !removed)
+        return Failure(removed.error());
+    return {};
+}
+
 std::expected<void, OrderStoreError> insertNotes(const QSqlDatabase &db, const HeaderCopy &copy,
                                                  const QString &notes)
 {
@@ -322,18 +340,10 @@ std::expected<void, OrderStoreError> OrderStore::save(const OrderHeader &header,
         return Failure(transaction.error());
 
     // A new order never takes over a stored one: the number is checked before anything is
-    // written.
-    if (mode == SaveMode::NewOrder) {
-        auto taken = headerExists(db, *number);
-        if (!taken)
-            return Failure(taken.error());
-        if (*taken)
-            return numberTaken(*number);
-    }
-    // The stored version goes inside the same transaction, so a failure below brings it
-    // back. For a new order this only clears stray rows left under a free number.
-    if (auto removed = removeOrder(db, *number); !removed)
-        return Failure(removed.error());
+    // written. A replaced order's stored version goes inside the same transaction, so a
+    // failure below brings it back.
+    if (auto cleared = clearNumber(db, *number, mode == SaveMode::NewOrder); !cleared)
+        return cleared;
 
     QVariantMap headerParams = copy.params();
     const OrderRules::StateFlags toSend = OrderRules::flagsOf(OrderState::ToSend);
@@ -664,14 +674,8 @@ std::expected<void, OrderStoreError> OrderStore::duplicate(const QString &source
         text(*sourceHeader, 3)};
     sourceHeader->finish();
 
-    auto taken = headerExists(db, *target);
-    if (!taken)
-        return Failure(taken.error());
-    if (*taken)
-        return numberTaken(*target);
-    // Stray lines or notes under a free number would join the copy.
-    if (auto removed = removeOrder(db, *target); !removed)
-        return Failure(removed.error());
+    if (auto cleared = clearNumber(db, *target, true); !cleared)
+        return cleared;
 
     const QVariantMap params = {{QStringLiteral("source"), *source},
                                 {QStringLiteral("numero"), *target},

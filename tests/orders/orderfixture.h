@@ -295,6 +295,21 @@ struct OrderSession {
         }
     }
 
+    // Types one line on the new-row line as an agent would: article, colour 5, the quantities
+    // from the first size on, each with Enter; F1 then goes back to the new-row line.
+    void typeLine(const QString &article, const QStringList &quantities) const
+    {
+        type(article);
+        press(Qt::Key_Return);
+        type(QStringLiteral("5"));
+        press(Qt::Key_Return);
+        for (const QString &quantity : quantities) {
+            type(quantity);
+            press(Qt::Key_Return);
+        }
+        press(Qt::Key_F1);
+    }
+
     // A new order on its lines panel, the cursor on the new-row line.
     void openLines()
     {

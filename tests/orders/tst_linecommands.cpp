@@ -27,7 +27,6 @@ private slots:
 
 private:
     // A complete line typed on the new-row line: the article, colour 000005 and quantities.
-    void typeLine(const QString &article, const QStringList &quantities);
     QModelIndex current() const { return grid()->currentIndex(); }
     LinesGrid *grid() const { return m_session->find<LinesGrid>(QStringLiteral("grdDati")); }
     WorkingLinesModel *model() const { return m_session->entry->lines()->model(); }
@@ -52,24 +51,10 @@ void TestLineCommands::cleanup()
     m_session.reset();
 }
 
-void TestLineCommands::typeLine(const QString &article, const QStringList &quantities)
-{
-    OrderSession &s = *m_session;
-    s.type(article);
-    s.press(Qt::Key_Return);
-    s.type(QStringLiteral("5"));
-    s.press(Qt::Key_Return);
-    for (const QString &quantity : quantities) {
-        s.type(quantity);
-        s.press(Qt::Key_Return);
-    }
-    s.press(Qt::Key_F1);
-}
-
 void TestLineCommands::copyDownInThreeSteps()
 {
     OrderSession &s = *m_session;
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
     QCOMPARE(current().row(), 1);
 
     s.press(Qt::Key_F2);
@@ -97,9 +82,9 @@ void TestLineCommands::copyDownOnlyOnTheLastLines()
     QVERIFY(s.messages.shown().isEmpty());
     QCOMPARE(model()->lineCount(), 0);
 
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
-    typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     grid()->setCurrentIndex(model()->index(1, Col::FirstSize));
     s.press(Qt::Key_F2);
     QCOMPARE(s.messages.texts(),
@@ -125,13 +110,13 @@ void TestLineCommands::duplicateTheLastLine()
     for (int size = 1; size <= 20; ++size)
         twenty << QString::number(size);
     // Not on the first line: there it does nothing.
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     grid()->setCurrentIndex(model()->index(0, Col::Colore));
     s.press(Qt::Key_F4);
     QCOMPARE(model()->lineCount(), 1);
 
     grid()->setCurrentIndex(model()->index(1, Col::Articolo));
-    typeLine(QStringLiteral("XL20"), twenty);
+    m_session->typeLine(QStringLiteral("XL20"), twenty);
     QCOMPARE(field("NETC_QTATAGLIE20"), (QStringList{"<null>", "20"}));
     grid()->setCurrentIndex(model()->index(1, Col::Colore));
 
@@ -150,7 +135,7 @@ void TestLineCommands::duplicateTheLastLine()
 
     // F4 on an older line is refused.
     s.press(Qt::Key_F1);
-    typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
     grid()->setCurrentIndex(model()->index(1, Col::Articolo));
     s.press(Qt::Key_F4);
     QCOMPARE(s.messages.lastText(),
@@ -161,8 +146,8 @@ void TestLineCommands::duplicateTheLastLine()
 void TestLineCommands::duplicateNeedsACompleteLine()
 {
     OrderSession &s = *m_session;
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
-    typeLine(QStringLiteral("EF56"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("EF56"), {QStringLiteral("1")});
     // EF56 has no price in the list: its price is 0, still a price; take it away.
     auto connection = DbConnection::open(s.ordini());
     QVERIFY_OK(connection);
@@ -179,9 +164,9 @@ void TestLineCommands::duplicateNeedsACompleteLine()
 void TestLineCommands::selectAndDeleteLines()
 {
     OrderSession &s = *m_session;
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
-    typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("3")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("3")});
     grid()->setCurrentIndex(model()->index(1, Col::Articolo));
     // F5 selects the line, Del removes it; a second Del finds nothing selected.
     s.press(Qt::Key_F5);
@@ -211,7 +196,7 @@ void TestLineCommands::repeatInOtherColours()
     QFETCH(QStringList, totals);
 
     OrderSession &s = *m_session;
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
     // The lookup is asked for a repeat of the model's article with its colour marked, and
     // the repeat flag is up while it is open.
     bool repeatAsked = false;
@@ -254,8 +239,8 @@ void TestLineCommands::repeatInOtherColours()
 void TestLineCommands::repeatRefusals()
 {
     OrderSession &s = *m_session;
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
-    typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
     grid()->setCurrentIndex(model()->index(1, Col::Articolo));
     s.press(Qt::Key_F9);
     QCOMPARE(s.messages.texts(),
@@ -288,7 +273,7 @@ void TestLineCommands::repeatRefusals()
 void TestLineCommands::helpButtons()
 {
     OrderSession &s = *m_session;
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     grid()->setCurrentIndex(model()->index(0, Col::Articolo));
     s.find<FlatButton>(QStringLiteral("cmdf10"))->click();
     QCOMPARE(s.messages.lastText(),

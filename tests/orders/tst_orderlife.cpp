@@ -31,7 +31,6 @@ private slots:
     void storedOrderIsShownThenModified();
 
 private:
-    void typeLine(const QString &article, const QStringList &quantities);
     QStringList stored(const QString &table, const char *field) const
     {
         return OrderFixture::column(m_session->ordini(), table, QString::fromLatin1(field));
@@ -61,26 +60,12 @@ void TestOrderLife::cleanup()
     m_session.reset();
 }
 
-void TestOrderLife::typeLine(const QString &article, const QStringList &quantities)
-{
-    OrderSession &s = *m_session;
-    s.type(article);
-    s.press(Qt::Key_Return);
-    s.type(QStringLiteral("5"));
-    s.press(Qt::Key_Return);
-    for (const QString &quantity : quantities) {
-        s.type(quantity);
-        s.press(Qt::Key_Return);
-    }
-    s.press(Qt::Key_F1);
-}
-
 void TestOrderLife::typedOrderIsSummarisedAndSaved()
 {
     OrderSession &s = *m_session;
     s.openLines();
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("100"), QStringLiteral("")});
-    typeLine(QStringLiteral("CD34"), {QStringLiteral("1"), QStringLiteral("2")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("100"), QStringLiteral("")});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("1"), QStringLiteral("2")});
     // A stale total is put right when the summary opens.
     auto connection = DbConnection::open(s.ordini());
     QVERIFY_OK(connection);
@@ -130,9 +115,9 @@ void TestOrderLife::summaryRefusesAWrongLine()
 {
     OrderSession &s = *m_session;
     s.openLines();
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
-    typeLine(QStringLiteral("AB12"), {});
-    typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
     s.entry->cmdNote_Click();
     QCOMPARE(s.messages.texts(),
              QStringList{QStringLiteral("Invalid row! Please insert one quantity for size detail "
@@ -156,7 +141,7 @@ void TestOrderLife::aNewOrderCannotTakeAStoredNumber()
 {
     OrderSession &s = *m_session;
     s.openLines();
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     // Another order took the number in the meantime (a duplicate made from the archive).
     auto connection = DbConnection::open(s.ordini());
     QVERIFY_OK(connection);
@@ -189,11 +174,11 @@ void TestOrderLife::savingACopyTwiceKeepsOneOrder()
 {
     OrderSession &s = *m_session;
     s.openLines();
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     s.find<FlatButton>(QStringLiteral("cmdReset"))->click();
     QVERIFY(s.state.copySaved);
     QVERIFY(s.state.alreadySaved);
-    typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
     s.find<FlatButton>(QStringLiteral("cmdReset"))->click();
     QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
@@ -204,7 +189,7 @@ void TestOrderLife::savingACopyTwiceKeepsOneOrder()
     QCOMPARE(stored(QStringLiteral("ORDNETN"), "NETN_NOTE"), QStringList{QStringLiteral("\r\n")});
 
     // A wrong line stops the copy: nothing is written.
-    typeLine(QStringLiteral("AB12"), {});
+    m_session->typeLine(QStringLiteral("AB12"), {});
     s.find<FlatButton>(QStringLiteral("cmdReset"))->click();
     QCOMPARE(s.messages.lastText(),
              QStringLiteral("Invalid row! Please insert one quantity for size detail at least."));
@@ -215,7 +200,7 @@ void TestOrderLife::leavingAsksAndEmptiesTheWorkingTable()
 {
     OrderSession &s = *m_session;
     s.openLines();
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     QSignalSpy closed(s.entry, &OrderEntry::orderClosed);
 
     s.messages.answerNext(Messages::Answer::No);
@@ -239,7 +224,7 @@ void TestOrderLife::abandoningAfterACopyKeepsTheCopy()
 {
     OrderSession &s = *m_session;
     s.openLines();
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     s.find<FlatButton>(QStringLiteral("cmdReset"))->click();
     s.entry->cmdNote_Click();
     s.messages.clear();
@@ -255,7 +240,7 @@ void TestOrderLife::abandoningAfterACopyKeepsTheCopy()
 
     // Without a copy the question comes first; No keeps the order on screen.
     s.openLines();
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     s.entry->cmdNote_Click();
     s.messages.clear();
     s.messages.answerNext(Messages::Answer::No);
@@ -271,8 +256,8 @@ void TestOrderLife::storedOrderIsShownThenModified()
     OrderSession &s = *m_session;
     // A stored order whose line numbers have gaps.
     s.openLines();
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
-    typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
     s.entry->cmdNote_Click();
     s.find<QPlainTextEdit>(QStringLiteral("txtNote"))->setPlainText(QStringLiteral("first"));
     s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
@@ -302,7 +287,7 @@ void TestOrderLife::storedOrderIsShownThenModified()
 
     s.find<LinesGrid>(QStringLiteral("grdDati"))->setFocus();
     s.press(Qt::Key_F1);
-    typeLine(QStringLiteral("AB12"), {QStringLiteral("5")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("5")});
     s.entry->cmdNote_Click();
     s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
     QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
