@@ -1,6 +1,7 @@
 #include "dbconnection.h"
 #include "globali.h"
 #include "masterdataqueries.h"
+#include "masterfixture.h"
 #include "masterschema.h"
 #include "sql.h"
 #include "sqltestutil.h"
@@ -17,20 +18,6 @@ char *toString(const MessageText &message)
 }
 
 namespace {
-
-// Inserts one row given column by column; an invalid QVariant stores NULL.
-std::expected<QSqlQuery, DbError> insertRow(const QSqlDatabase &db, const QString &table,
-                                            const QVariantList &values)
-{
-    QStringList names;
-    QVariantMap params;
-    for (int i = 0; i < values.size(); ++i) {
-        names << QStringLiteral(":v%1").arg(i);
-        params.insert(QStringLiteral("v%1").arg(i), values.at(i));
-    }
-    return Sql::exec(db, u"INSERT INTO \"" + table + u"\" VALUES (" + names.join(u", ") + u')',
-                     params);
-}
 
 // A Taglie row: enterprise, set code, up to 20 labels (the rest null), description.
 QVariantList sizeSet(const QString &enterprise, const QString &code, const QVariantList &labels)

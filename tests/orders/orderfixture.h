@@ -4,6 +4,7 @@
 #include "dbconnection.h"
 #include "fixedclock.h"
 #include "globali.h"
+#include "masterfixture.h"
 #include "masterschema.h"
 #include "orderentry.h"
 #include "recordingmessages.h"
@@ -31,19 +32,6 @@
 // Customers C00001 (recipients S01, S02) and C00002 (recipient S03); delivery terms
 // "Entro fine mese" with the reference date 31/03/2024.
 namespace OrderFixture {
-
-inline std::expected<QSqlQuery, DbError> insertRow(const QSqlDatabase &db, const QString &table,
-                                                   const QVariantList &values)
-{
-    QStringList names;
-    QVariantMap params;
-    for (int i = 0; i < values.size(); ++i) {
-        names << QStringLiteral(":v%1").arg(i);
-        params.insert(QStringLiteral("v%1").arg(i), values.at(i));
-    }
-    return Sql::exec(db, u"INSERT INTO \"" + table + u"\" VALUES (" + names.join(u", ") + u')',
-                     params);
-}
 
 inline QVariantList sizeSet(const QString &code, const QStringList &labels)
 {

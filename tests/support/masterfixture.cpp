@@ -17,3 +17,16 @@ std::expected<void, DbError> writeMasterData(const QString &path, const QStringL
     }
     return {};
 }
+
+std::expected<QSqlQuery, DbError> insertRow(const QSqlDatabase &db, const QString &table,
+                                            const QVariantList &values)
+{
+    QStringList names;
+    QVariantMap params;
+    for (int i = 0; i < values.size(); ++i) {
+        names << QStringLiteral(":v%1").arg(i);
+        params.insert(QStringLiteral("v%1").arg(i), values.at(i));
+    }
+    return Sql::exec(db, u"INSERT INTO \"" + table + u"\" VALUES (" + names.join(u", ") + u')',
+                     params);
+}
