@@ -17,15 +17,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-template <typename Widget> Widget *tagged(Widget *widget, const char *name, int tag)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setProperty(tagProperty, QString::number(tag));
-    return widget;
-}
-} // namespace
-
 InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages &messages,
                              LookupOpener &lookup, const LanguageSwitch &languages, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -42,13 +33,12 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
 
     auto *heading = new QLabel(QStringLiteral("Install Lorvane"), this);
     heading->setObjectName(QStringLiteral("lblIntestazione"));
-    auto *caption =
-        tagged(new QLabel(QStringLiteral("Inserimento Agente"), this), "lblTitolo", 550);
+    auto *caption = named(new QLabel(QStringLiteral("Inserimento Agente"), this), "lblTitolo", 550);
     caption->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 600; color: #1f3a5f;"));
     auto *prompt =
-        tagged(new QLabel(QStringLiteral("Selezionare l'agente"), this), "lblSeleziona", 551);
-    auto *agentLabel = tagged(new QLabel(QStringLiteral("Agente"), this), "lblAgente", 552);
-    auto *notice = tagged(
+        named(new QLabel(QStringLiteral("Selezionare l'agente"), this), "lblSeleziona", 551);
+    auto *agentLabel = named(new QLabel(QStringLiteral("Agente"), this), "lblAgente", 552);
+    auto *notice = named(
         new QLabel(QStringLiteral("Dopo la conferma i dati non saranno più modificabili"), this),
         "lblAvviso", 553);
     notice->setStyleSheet(QStringLiteral("color: #5b6b7d;"));
@@ -58,10 +48,9 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     auto *cmdAgente = new FlatButton(QStringLiteral("..."), this);
     cmdAgente->setObjectName(QStringLiteral("cmdAgente"));
     cmdAgente->setToolTip(QStringLiteral("Click for Details"));
-    auto *cmdLingua = tagged(new FlatButton(QStringLiteral("English"), this), "cmdLingua", 555);
-    auto *cmdEsci = tagged(new FlatButton(QStringLiteral("Esci"), this), "cmdEsci", 554);
-    auto *cmdContinua =
-        tagged(new FlatButton(QStringLiteral("Continua"), this), "cmdContinua", 555);
+    auto *cmdLingua = named(new FlatButton(QStringLiteral("English"), this), "cmdLingua", 555);
+    auto *cmdEsci = named(new FlatButton(QStringLiteral("Esci"), this), "cmdEsci", 554);
+    auto *cmdContinua = named(new FlatButton(QStringLiteral("Continua"), this), "cmdContinua", 555);
     cmdContinua->setDefault(true);
     connect(cmdAgente, &FlatButton::clicked, this, &InstallWindow::cmdAgente_Click);
     connect(cmdLingua, &FlatButton::clicked, this, &InstallWindow::cmdLingua_Click);

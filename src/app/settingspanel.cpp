@@ -27,14 +27,6 @@ namespace {
 
 const QSize chooserSize(8025, 5355);
 
-template <typename Widget> Widget *named(Widget *widget, const char *name, int tag = 0)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    if (tag > 0)
-        widget->setProperty(tagProperty, QString::number(tag));
-    return widget;
-}
-
 QLabel *fieldLabel(const QString &text, const char *name, int tag, QWidget *parent)
 {
     auto *label = named(new QLabel(text, parent), name, tag);

@@ -48,12 +48,6 @@ FlatButton[primary="true"] { background: #2a7da8; border-color: #2a7da8; color: 
 FlatButton[primary="true"]:hover { background: #1f6a90; }
 )";
 
-template <typename Widget> Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 FlatButton *button(const QString &italian, const char *name, const char *tag, QWidget *parent)
 {
     auto *flat = named(new FlatButton(italian, parent), name);

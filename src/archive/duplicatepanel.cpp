@@ -19,12 +19,6 @@
 
 namespace {
 
-template <typename Widget> Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel *caption(const QString &italian, const char *tag, QWidget *parent)
 {
     auto *label = new QLabel(italian, parent);

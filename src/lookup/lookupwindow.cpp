@@ -37,12 +37,6 @@ QTableView#flxGridZoom:focus { border-color: #2a7da8; }
 QTableView#flxGridZoom::item { padding: 0 6px; }
 )";
 
-template <typename Widget> Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 } // namespace
 
 LookupWindow::LookupWindow(QString anagraficaPath, Globali &state, Messages &messages,

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
@@ -30,3 +31,13 @@ private:
 inline constexpr char tagProperty[] = "tag";
 // Controls of our own that the numbered table does not know carry their English text here.
 inline constexpr char englishTextProperty[] = "englishText";
+
+// Gives a control its name (the one the windows and tests know it by) and, when tag is not 0,
+// the number of its English caption.
+template <typename Widget> Widget *named(Widget *widget, const char *name, int tag = 0)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    if (tag > 0)
+        widget->setProperty(tagProperty, QString::number(tag));
+    return widget;
+}
