@@ -12,6 +12,7 @@
 #include "ordercheck.h"
 #include "orderheaderpanel.h"
 #include "orderlinespanel.h"
+#include "orderrules.h"
 #include "orderstore.h"
 #include "summarypanel.h"
 #include "workinglinesmodel.h"
@@ -164,6 +165,8 @@ bool OrderEntry::showArchivedOrder(const QString &number)
         flat->show();
         flat->setEnabled(true);
     }
+    // A sent order can be looked at and printed, not changed: head office already has it.
+    button(QStringLiteral("cmdModificaOrdine"))->setEnabled((*stored)->state != OrderState::Sent);
     cmdTestata_Click();
     openLines(true);
     return true;

@@ -29,6 +29,8 @@ private slots:
     void leavingAsksAndEmptiesTheWorkingTable();
     void abandoningAfterACopyKeepsTheCopy();
     void storedOrderIsShownThenModified();
+    void sentOrderCannotBeModified_data();
+    void sentOrderCannotBeModified();
 
 private:
     QStringList stored(const QString &table, const char *field) const
@@ -298,6 +300,40 @@ void TestOrderLife::storedOrderIsShownThenModified()
              (QStringList{"0001AB12", "0002CD34", "0003AB12"}));
     QCOMPARE(stored(QStringLiteral("ORDNETN"), "NETN_NOTE"),
              QStringList{QStringLiteral("first\r\n")});
+}
+
+void TestOrderLife::sentOrderCannotBeModified_data()
+{
+    QTest::addColumn<int>("invia");
+    QTest::addColumn<int>("parziale");
+    QTest::addColumn<bool>("modifiable");
+    QTest::newRow("to send") << 1 << 0 << true;
+    QTest::newRow("suspended") << 0 << 1 << true;
+    QTest::newRow("sent") << 0 << 0 << false;
+}
+
+void TestOrderLife::sentOrderCannotBeModified()
+{
+    QFETCH(int, invia);
+    QFETCH(int, parziale);
+    QFETCH(bool, modifiable);
+    OrderSession &s = *m_session;
+    s.openLines();
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    s.entry->cmdNote_Click();
+    s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
+    auto connection = DbConnection::open(s.ordini());
+    QVERIFY_OK(connection);
+    QVERIFY_OK(
+        Sql::exec(connection->database(),
+                  QStringLiteral("UPDATE ORDNETT SET InviaAMirvol = :invia, "
+                                 "FlagParziale = :parziale"),
+                  {{QStringLiteral("invia"), invia}, {QStringLiteral("parziale"), parziale}}));
+
+    QVERIFY(s.entry->showArchivedOrder(QStringLiteral("1")));
+    QVERIFY(button("cmdModificaOrdine")->isVisible());
+    QCOMPARE(button("cmdModificaOrdine")->isEnabled(), modifiable);
+    QVERIFY(button("cmdStampa")->isEnabled());
 }
 
 QTEST_MAIN(TestOrderLife)
