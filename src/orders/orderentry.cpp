@@ -457,7 +457,7 @@ void OrderEntry::colourRepeat(int modelLine)
     m_state.highlightCode.clear();
     m_lines->reload();
     const int last = m_lines->model()->rowCount() - 1;
-    m_lines->grid()->placeCursor(std::max(0, last - 1), WorkingLinesModel::FirstSize + 17);
+    m_lines->makeLineCurrent(std::max(0, last - 1), WorkingLinesModel::FirstSize + 17);
 }
 
 bool OrderEntry::eventFilter(QObject *watched, QEvent *event)

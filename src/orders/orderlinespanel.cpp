@@ -396,12 +396,12 @@ void OrderLinesPanel::focusNewRowLine()
         m_grid->setCurrentIndex(m_model->index(last, Col::Articolo));
 }
 
-void OrderLinesPanel::makeLineCurrent(int line)
+void OrderLinesPanel::makeLineCurrent(int line, int column)
 {
     if (line < 0 || line >= m_model->rowCount())
         return;
     m_grid->setFocus();
-    m_grid->placeCursor(line, Col::Articolo);
+    m_grid->placeCursor(line, column);
     showRow(line);
 }
 

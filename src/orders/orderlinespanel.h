@@ -40,8 +40,9 @@ public:
     void setLineCommandsVisible(bool visible);
     // F1: the grid, first column, on its last row (the new-row line of an editable order).
     void focusNewRowLine();
-    // Makes a line current (the line a check refused), in its first column.
-    void makeLineCurrent(int line);
+    // Makes a line current (the line a check refused, the last line F9 added), in the given
+    // column, and shows its descriptions, sizes and totals.
+    void makeLineCurrent(int line, int column = 0);
 
     WorkingLinesModel *model() const { return m_model; }
     LinesGrid *grid() const { return m_grid; }

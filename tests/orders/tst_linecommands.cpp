@@ -234,6 +234,9 @@ void TestLineCommands::repeatInOtherColours()
     QCOMPARE(model()->lineCount(), 3);
     QCOMPARE(model()->text(2, Col::Colore), QStringLiteral("000099"));
     QCOMPARE(current().column(), int(Col::FirstSize + 17));
+    // The boxes under the grid describe the line the cursor is on.
+    QCOMPARE(s.box(QStringLiteral("txtDescColore"))->text(),
+             model()->text(current().row(), Col::DescCol));
 }
 
 void TestLineCommands::repeatRefusals()
