@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QString &title)
 {
@@ -22,6 +23,9 @@ Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QStrin
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        // The buttons speak the language of the message.
+        box.button(QMessageBox::Yes)->setText(choose(QStringLiteral("Sì"), QStringLiteral("Yes")));
+        box.button(QMessageBox::No)->setText(QStringLiteral("No"));
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
