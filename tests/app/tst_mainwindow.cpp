@@ -7,6 +7,7 @@
 #include "languageswitch.h"
 #include "mainwindow.h"
 #include "masterfixture.h"
+#include "orderstore.h"
 #include "recordingmessages.h"
 #include "scriptedlookup.h"
 #include "settingsstore.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -39,6 +41,7 @@ private slots:
     void englishSwitchesTaggedCaptions();
     void secondCopyIsRefused();
     void archiveTakesTurnsWithTheMainWindow();
+    void detailsShowTheOrderInTheMainWindow();
     void loadWithoutSettingsAsksForTheFirstRun();
     void loadShowsAgentAndSeasonAndSwitchesLanguage();
 
@@ -255,6 +258,31 @@ void TestMainWindow::archiveTakesTurnsWithTheMainWindow()
                       Qt::LeftButton);
     QVERIFY(!archive->isVisible());
     QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::detailsShowTheOrderInTheMainWindow()
+{
+    QVERIFY_OK(writeMasterData(m_folder->anagraficaPath(), {}));
+    OrderHeader header;
+    header.enterprise = QStringLiteral("TL");
+    header.customer = QStringLiteral("C0001");
+    header.season = QStringLiteral("PE27");
+    header.number = QStringLiteral("42");
+    header.orderDate = QDate(2027, 3, 1);
+    header.deliveryDate = QDate(2027, 4, 30);
+    header.customerName = QStringLiteral("Boutique Alba");
+    const auto saved =
+        OrderStore(m_folder->ordiniPath()).save(header, QString(), SaveMode::NewOrder);
+    QVERIFY2(saved, qPrintable(saved ? QString() : saved.error().message));
+
+    QTest::mouseClick(button(QStringLiteral("flbMostra")), Qt::LeftButton);
+    m_window->archive()->cmdDettagli_Click();
+    QVERIFY(!m_window->archive()->isVisible());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtNordine"))->text(),
+             QStringLiteral("000042"));
+    QVERIFY(m_state.openedFromArchive);
 }
 
 QTEST_MAIN(TestMainWindow)
