@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // The state every window shares: the codes of the settings, the language, the codes chosen
 // for the order on screen, the order flags and what the lookup window hands over.
@@ -34,10 +33,6 @@ struct Globali {
     bool highlight = false;
     QString highlightCode;
     QString currentArticle; // the article whose colours the colour list shows
-
-    // Size labels of the last size set loaded for printing.
-    QStringList printSizeLabels;
-    QString lastPrintSizeSet;
 
     bool english() const { return language == u"IN"; }
 };
