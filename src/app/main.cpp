@@ -46,10 +46,7 @@ int main(int argc, char *argv[])
     if (!Startup::ensureSingleInstance(guard, messages))
         return 0;
     if (const auto prepared = folder.prepare(); !prepared) {
-        messages.warn(u"Impossibile preparare la cartella dei dati " + folder.path() + u":\n" +
-                          prepared.error().message,
-                      u"Cannot prepare the data folder " + folder.path() + u":\n" +
-                          prepared.error().message);
+        messages.warn(prepared.error().text.italian, prepared.error().text.english);
         return 1;
     }
 

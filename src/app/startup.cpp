@@ -3,16 +3,31 @@
 #include "instanceguard.h"
 #include "messages.h"
 
+#include <QFileInfo>
+
 namespace Startup {
 
 bool ensureSingleInstance(InstanceGuard &guard, Messages &messages)
 {
-    if (guard.tryAcquire())
+    switch (guard.tryAcquire()) {
+    case InstanceGuard::Outcome::acquired:
         return true;
-    // This message exists in Italian only.
-    messages.infoText(
-        QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."),
-        QStringLiteral("Attenzione."));
+    case InstanceGuard::Outcome::heldByAnother:
+        // This message exists in Italian only.
+        messages.infoText(
+            QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."),
+            QStringLiteral("Attenzione."));
+        return false;
+    case InstanceGuard::Outcome::cannotLock:
+        break;
+    }
+    const QString folder = QFileInfo(guard.lockFilePath()).absolutePath();
+    messages.warn(u"Impossibile creare il file di blocco " + guard.lockFilePath() +
+                      u". La cartella dei dati " + folder +
+                      u" manca o non è scrivibile: controllarne i permessi o indicarne un'altra.",
+                  u"Cannot create the lock file " + guard.lockFilePath() + u". The data folder " +
+                      folder +
+                      u" is missing or read-only: check its permissions or choose another.");
     return false;
 }
 

@@ -5,7 +5,8 @@ class Messages;
 
 namespace Startup {
 
-// Refuses a second running copy: tells the user and answers false.
+// Refuses a second running copy, and a data folder where the lock cannot be made: tells the
+// user which of the two it is and answers false.
 bool ensureSingleInstance(InstanceGuard &guard, Messages &messages);
 
 } // namespace Startup

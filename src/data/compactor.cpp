@@ -1,11 +1,11 @@
 #include "compactor.h"
 
+#include "databasefiles.h"
 #include "dbconnection.h"
 #include "sql.h"
 
 #include <QFile>
 #include <QMap>
-#include <cstdio>
 
 namespace Compactor {
 namespace {
@@ -62,6 +62,9 @@ std::expected<void, DbError> compact(const QString &path)
 {
     const QString copyPath = workFileName(path);
     QFile::remove(copyPath);
+    // A journal of an interrupted earlier copy would be replayed into the new one.
+    if (auto setAside = DatabaseFiles::setAsideCompanions(copyPath); !setAside)
+        return std::unexpected(setAside.error());
 
     auto result = [&]() -> std::expected<void, DbError> {
         QMap<QString, qint64> counts;
@@ -80,11 +83,7 @@ std::expected<void, DbError> compact(const QString &path)
         }
         if (auto checked = checkCopy(copyPath, counts); !checked)
             return checked;
-        // rename() replaces the target atomically on POSIX file systems.
-        if (std::rename(QFile::encodeName(copyPath).constData(),
-                        QFile::encodeName(path).constData()) != 0)
-            return std::unexpected(DbError{QStringLiteral("cannot replace %1").arg(path)});
-        return {};
+        return DatabaseFiles::replace(copyPath, path);
     }();
 
     if (!result)

@@ -1,9 +1,16 @@
 #pragma once
 
 #include "dberror.h"
+#include "messagetext.h"
 
 #include <QString>
 #include <expected>
+
+// Why the data folder cannot be used: the technical cause for the log (message), and what
+// the user reads, naming the file and what can be done. Passes wherever a DbError does.
+struct DataFolderError : DbError {
+    MessageText text;
+};
 
 // The folder that holds the agent's databases and templates. File names are the ones
 // head office knows (their content is SQLite).
@@ -25,11 +32,14 @@ public:
     QString anagraficaPath() const { return filePath(anagraficaFile); }
 
     // Creates the folder, a new order database when there is none, and copies in the
-    // shipped templates that are missing. Existing files are never touched.
-    std::expected<void, DbError> prepare() const;
+    // shipped templates that are missing. Existing files are never touched. An existing order
+    // database that cannot be opened, is no database or lacks one of its tables is an error:
+    // the program must not run on it.
+    std::expected<void, DataFolderError> prepare() const;
 
 private:
-    std::expected<void, DbError> createOrderDatabase() const;
+    std::expected<void, DataFolderError> createOrderDatabase() const;
+    std::expected<void, DataFolderError> checkOrderDatabase() const;
 
     QString m_path;
 };

@@ -1,5 +1,8 @@
 #include "dbconnection.h"
 
+#include "databasefiles.h"
+#include "datafolder.h"
+#include "sql.h"
 #include "sqlfunctions.h"
 
 #include <QAtomicInteger>
@@ -12,6 +15,35 @@ QString nextConnectionName()
 {
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("lorvane-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+bool isOrderDatabase(const QString &path)
+{
+    return QFileInfo(path).fileName().compare(DataFolder::ordiniFile, Qt::CaseInsensitive) == 0;
+}
+
+// The order database is written all day (every typed cell, every save) and lives here for
+// good, so it gets a write-ahead log: a commit appends to one file instead of rewriting a
+// journal and the database. synchronous=FULL makes that commit wait until the log is on disk,
+// so a saved order survives not only a crash of the program (NORMAL would already do) but
+// also a power cut of the laptop, which is how agents lose orders in the field; it costs one
+// flush per commit, unnoticeable at typing speed.
+// Every other file keeps the rollback journal: Anagrafica.mdb and the transfer database are
+// replaced or packed as single files, and a log beside them would be left behind or lost.
+std::expected<void, DbError> journalPragmas(const QSqlDatabase &db, const QString &path)
+{
+    if (!isOrderDatabase(path))
+        return {};
+    auto mode = Sql::scalar(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (!mode)
+        return std::unexpected(mode.error());
+    if (mode->toString().compare(u"wal", Qt::CaseInsensitive) != 0)
+        return std::unexpected(
+            DbError{QStringLiteral("cannot switch %1 to its write-ahead log (journal mode %2)")
+                        .arg(path, mode->toString())});
+    if (auto synchronous = Sql::exec(db, QStringLiteral("PRAGMA synchronous = FULL")); !synchronous)
+        return std::unexpected(synchronous.error());
+    return {};
 }
 } // namespace
 
@@ -27,8 +59,13 @@ std::expected<DbConnection, DbError> DbConnection::create(const QString &path)
 
 std::expected<DbConnection, DbError> DbConnection::openFile(const QString &path, bool mayCreate)
 {
-    if (!mayCreate && !QFileInfo(path).isFile())
+    const bool exists = QFileInfo(path).isFile();
+    if (!mayCreate && !exists)
         return std::unexpected(DbError{QStringLiteral("file not found: %1").arg(path)});
+    if (!exists) {
+        if (auto setAside = DatabaseFiles::setAsideCompanions(path); !setAside)
+            return std::unexpected(setAside.error());
+    }
 
     DbConnection connection(nextConnectionName(), path);
     QSqlDatabase db =
@@ -39,6 +76,8 @@ std::expected<DbConnection, DbError> DbConnection::openFile(const QString &path,
         return std::unexpected(DbError{db.lastError().text()});
     if (auto registered = registerSqlFunctions(db); !registered)
         return std::unexpected(registered.error());
+    if (auto pragmas = journalPragmas(db, path); !pragmas)
+        return std::unexpected(pragmas.error());
     return connection;
 }
 

@@ -1,8 +1,7 @@
 #include "masterdataqueries.h"
 
-#include "dbconnection.h"
+#include "masterdataconnection.h"
 #include "masterschema.h"
-#include "sql.h"
 
 #include <QSqlRecord>
 #include <QVariant>
@@ -53,17 +52,16 @@ bool isYes(const QVariant &value)
 
 // The first row of a query, nullopt when there is none.
 std::expected<std::optional<QSqlRecord>, DbError>
-firstRow(const QString &path, const QString &statement, const QVariantMap &params)
+firstRow(MasterDataConnection &connection, const QString &statement, const QVariantMap &params)
 {
-    auto connection = DbConnection::open(path);
-    if (!connection)
-        return std::unexpected(connection.error());
-    auto query = Sql::exec(connection->database(), statement, params);
+    auto query = connection.run(statement, params);
     if (!query)
         return std::unexpected(query.error());
-    if (!query->next())
-        return std::optional<QSqlRecord>();
-    return std::optional<QSqlRecord>(query->record());
+    std::optional<QSqlRecord> row;
+    if ((*query)->next())
+        row = (*query)->record();
+    (*query)->finish();
+    return row;
 }
 
 // An article's size-set row and, when it has one, its per-article restriction row. The
@@ -74,21 +72,16 @@ struct SizeRows {
 };
 
 std::expected<std::optional<SizeRows>, DbError>
-readSizeRows(const QString &path, const Globali &state, const QString &article)
+readSizeRows(MasterDataConnection &connection, const Globali &state, const QString &article)
 {
-    auto connection = DbConnection::open(path);
-    if (!connection)
-        return std::unexpected(connection.error());
-    const QSqlDatabase db = connection->database();
-
     // One file serves several enterprises and an article code may exist in more than one
     // of them with different size sets: only the current enterprise's article counts. An
     // article listed in several seasons takes the current season's row first.
     const QVariantMap params = {{QStringLiteral("article"), article},
                                 {QStringLiteral("enterprise"), state.enterprise},
                                 {QStringLiteral("season"), state.season}};
-    auto sizeSet = Sql::exec(
-        db,
+    auto sizeSet = firstRow(
+        connection,
         QStringLiteral("SELECT Taglie.* FROM Taglie INNER JOIN Articoli"
                        " ON Taglie.TIPOTAG = Articoli.TipoTaglia AND Taglie.DITTA = Articoli.Ditta"
                        " WHERE Articoli.Articolo = :article AND Articoli.Ditta = :enterprise"
@@ -96,20 +89,37 @@ readSizeRows(const QString &path, const Globali &state, const QString &article)
         params);
     if (!sizeSet)
         return std::unexpected(sizeSet.error());
-    if (!sizeSet->next())
+    if (!*sizeSet)
         return std::optional<SizeRows>();
-    SizeRows rows{sizeSet->record(), std::nullopt};
+    SizeRows rows{std::move(**sizeSet), std::nullopt};
 
-    auto restriction = Sql::exec(
-        db,
+    auto restriction = firstRow(
+        connection,
         QStringLiteral("SELECT * FROM ArticoliTaglie"
                        " WHERE ARTICOLO = :article AND DITTA = :enterprise LIMIT 1"),
         {{QStringLiteral("article"), article}, {QStringLiteral("enterprise"), state.enterprise}});
     if (!restriction)
         return std::unexpected(restriction.error());
-    if (restriction->next())
-        rows.restriction = restriction->record();
+    rows.restriction = std::move(*restriction);
     return std::optional<SizeRows>(std::move(rows));
+}
+
+using ConnectionOrError = std::expected<MasterDataQueries::KeptConnection, DbError>;
+
+std::expected<std::optional<QSqlRecord>, DbError>
+firstRow(const ConnectionOrError &connection, const QString &statement, const QVariantMap &params)
+{
+    if (!connection)
+        return std::unexpected(connection.error());
+    return firstRow(**connection, statement, params);
+}
+
+std::expected<std::optional<SizeRows>, DbError>
+readSizeRows(const ConnectionOrError &connection, const Globali &state, const QString &article)
+{
+    if (!connection)
+        return std::unexpected(connection.error());
+    return readSizeRows(**connection, state, article);
 }
 
 QString sizeLabel(const QSqlRecord &sizeSet, int size)
@@ -145,6 +155,22 @@ MasterDataQueries::MasterDataQueries(QString anagraficaPath, const Globali &stat
     : m_path(std::move(anagraficaPath))
     , m_state(state)
 {}
+
+MasterDataQueries::KeptConnection MasterDataQueries::keepConnection() const
+{
+    auto kept = connection();
+    if (!kept)
+        return {};
+    m_kept = *kept;
+    return *kept;
+}
+
+std::expected<MasterDataQueries::KeptConnection, DbError> MasterDataQueries::connection() const
+{
+    if (KeptConnection kept = m_kept.lock())
+        return kept;
+    return MasterDataConnection::open(m_path);
+}
 
 std::expected<Description, MessageText>
 MasterDataQueries::DescrizioneCodice(const QString &code, const QString &kind) const
@@ -218,7 +244,7 @@ MasterDataQueries::DescrizioneCodice(const QString &code, const QString &kind) c
         return Description{};
     }
 
-    auto row = firstRow(m_path, statement, params);
+    auto row = firstRow(connection(), statement, params);
     if (!row) {
         warn("DescrizioneCodice", row.error());
         return std::unexpected(
@@ -237,7 +263,7 @@ MasterDataQueries::LeggiCliente(const QString &customer) const
 {
     // Customers shared by several agents repeat the same details; the current agent's row
     // is taken first so the choice does not depend on storage order.
-    auto row = firstRow(m_path,
+    auto row = firstRow(connection(),
                         QStringLiteral("SELECT * FROM clienti"
                                        " WHERE ditta = :enterprise AND conto = :customer"
                                        " ORDER BY agente = :agent DESC LIMIT 1"),
@@ -281,7 +307,7 @@ MasterDataQueries::LeggiCliente(const QString &customer) const
 std::expected<std::optional<RecipientDetails>, MessageText>
 MasterDataQueries::LeggiInvioMerce(const QString &customer, const QString &recipient) const
 {
-    auto row = firstRow(m_path,
+    auto row = firstRow(connection(),
                         QStringLiteral("SELECT * FROM Inviomerce"
                                        " WHERE ditta = :enterprise AND conto = :customer"
                                        " AND secondario = :recipient LIMIT 1"),
@@ -309,7 +335,7 @@ PriceLookup MasterDataQueries::LeggiPrezzo(const QString &enterprise, const QStr
                                            const QString &priceList, const QString &season,
                                            double factor) const
 {
-    auto row = firstRow(m_path,
+    auto row = firstRow(connection(),
                         QStringLiteral("SELECT PrezzoEuro FROM Listini"
                                        " WHERE Ditta = :enterprise AND Listino = :list"
                                        " AND Articolo = :article AND Stagione = :season LIMIT 1"),
@@ -333,7 +359,7 @@ PriceLookup MasterDataQueries::LeggiPrezzo(const QString &enterprise, const QStr
 std::expected<ArticleSizes, MessageText>
 MasterDataQueries::CaricaTaglie(const QString &article) const
 {
-    auto rows = readSizeRows(m_path, m_state, article);
+    auto rows = readSizeRows(connection(), m_state, article);
     if (!rows) {
         warn("CaricaTaglie", rows.error());
         return std::unexpected(sizeConnectionError());
@@ -354,7 +380,7 @@ MasterDataQueries::CaricaTaglie(const QString &article) const
 
 MessageText MasterDataQueries::DescrizioneTaglie(const QString &article) const
 {
-    auto rows = readSizeRows(m_path, m_state, article);
+    auto rows = readSizeRows(connection(), m_state, article);
     if (!rows) {
         // The label must not claim "no size" when the sizes could not be read at all.
         warn("DescrizioneTaglie", rows.error());
@@ -374,7 +400,7 @@ MessageText MasterDataQueries::DescrizioneTaglie(const QString &article) const
 
 std::expected<QString, MessageText> MasterDataQueries::sizeSetOf(const QString &article) const
 {
-    auto rows = readSizeRows(m_path, m_state, article);
+    auto rows = readSizeRows(connection(), m_state, article);
     if (!rows) {
         warn("sizeSetOf", rows.error());
         return std::unexpected(sizeConnectionError());
@@ -387,7 +413,7 @@ std::expected<QString, MessageText> MasterDataQueries::sizeSetOf(const QString &
 std::expected<std::optional<QStringList>, MessageText>
 MasterDataQueries::LeggiTipoTaglia(const QString &article, const QString &lastSizeSet) const
 {
-    auto rows = readSizeRows(m_path, m_state, article);
+    auto rows = readSizeRows(connection(), m_state, article);
     if (!rows) {
         warn("LeggiTipoTaglia", rows.error());
         return std::unexpected(sizeConnectionError());

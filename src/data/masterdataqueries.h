@@ -1,36 +1,39 @@
 #pragma once
 
+#include "dberror.h"
 #include "globali.h"
 #include "messagetext.h"
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <expected>
+#include <memory>
 #include <optional>
+
+class MasterDataConnection;
 
 // Customer details as the order header shows them (null fields come out empty).
 struct CustomerDetails {
     QString code;
-    QString address;       // indirizzo
-    QString locality;      // località
-    QString postcode;      // cap
-    QString zone;          // zona
-    QString province;      // provincia
-    QString country;       // nazione
-    QString paymentCode;   // CodPagamento
-    QString payment;       // DescPagamento
-    QString vatNumber;     // piva
-    QString port;          // DescPorto
-    QString shipper;       // DescSpedizioniere
-    QString bank;          // banca
-    QString telephone;     // telefono
-    QString fax;           // fax
-    QString abi;           // abi
-    QString cab;           // cab
-    QString fiscalCode;    // CodiceFiscale
-    QString businessName;  // ragionesociale
+    QString address;      // indirizzo
+    QString locality;     // località
+    QString postcode;     // cap
+    QString zone;         // zona
+    QString province;     // provincia
+    QString country;      // nazione
+    QString paymentCode;  // CodPagamento
+    QString payment;      // DescPagamento
+    QString vatNumber;    // piva
+    QString port;         // DescPorto
+    QString shipper;      // DescSpedizioniere
+    QString bank;         // banca
+    QString telephone;    // telefono
+    QString fax;          // fax
+    QString abi;          // abi
+    QString cab;          // cab
+    QString fiscalCode;   // CodiceFiscale
+    QString businessName; // ragionesociale
 };
 
 // A ship-to recipient of a customer.
@@ -45,10 +48,10 @@ struct RecipientDetails {
 // The sizes of an article: the labels of its size set and which of them it is sold in.
 struct ArticleSizes {
     static constexpr int count = 20;
-    QString sizeSet;                          // TIPOTAG
-    std::array<QString, count> labels;        // trimmed; empty where the set has no size
-    std::array<bool, count> available{};      // label present and allowed for the article
-    bool restricted = false;                  // the article has an ArticoliTaglie row
+    QString sizeSet;                     // TIPOTAG
+    std::array<QString, count> labels;   // trimmed; empty where the set has no size
+    std::array<bool, count> available{}; // label present and allowed for the article
+    bool restricted = false;             // the article has an ArticoliTaglie row
 
     bool anyAvailable() const;
 };
@@ -67,11 +70,21 @@ struct PriceLookup {
 };
 
 // The master-data questions the windows ask, over Anagrafica.mdb. Each call opens its own
-// connection and uses the enterprise, agent and season of the shared state. Values reach
-// SQL only as bound parameters. A failure comes back as the message the user should see.
+// connection unless one is kept (see keepConnection), and uses the enterprise, agent and
+// season of the shared state. Values reach SQL only as bound parameters. A failure comes
+// back as the message the user should see.
 class MasterDataQueries final {
 public:
+    // Keeps one connection with prepared statements while the handle lives.
+    using KeptConnection = std::shared_ptr<MasterDataConnection>;
+
     MasterDataQueries(QString anagraficaPath, const Globali &state);
+
+    // Fast path for an operation of many questions: `const auto kept = queries.keepConnection();`
+    // makes every call on this object (and its copies) share one connection and its prepared
+    // statements until `kept` goes; drop it before Anagrafica.mdb is replaced. A file that
+    // cannot be opened gives an empty handle and the calls report the error as usual.
+    [[nodiscard]] KeptConnection keepConnection() const;
 
     // Kinds: "stagione", "clienti"/"cliente", "listino", "articolo", "colore"/"colori"
     // (code = "article,colour"), "varianti" (code = "colour,article"; gives the season),
@@ -86,8 +99,7 @@ public:
     LeggiInvioMerce(const QString &customer, const QString &recipient) const;
 
     PriceLookup LeggiPrezzo(const QString &enterprise, const QString &article,
-                            const QString &priceList, const QString &season,
-                            double factor) const;
+                            const QString &priceList, const QString &season, double factor) const;
 
     // The article's sizes; an error when it has no size set or no available size at all
     // (the caller then rejects the article).
@@ -109,6 +121,9 @@ public:
     // queries; this class answers single questions only.
 
 private:
+    std::expected<KeptConnection, DbError> connection() const;
+
     QString m_path;
     const Globali &m_state;
+    mutable std::weak_ptr<MasterDataConnection> m_kept;
 };

@@ -99,7 +99,9 @@ QList<TableDef> all()
           QStringLiteral("CREATE INDEX clienti_indirizzo ON clienti (ditta, agente, indirizzo)"),
           QStringLiteral("CREATE INDEX clienti_localita ON clienti (ditta, agente, \"località\")"),
           QStringLiteral("CREATE INDEX clienti_provincia ON clienti (ditta, agente, provincia)"),
-          QStringLiteral("CREATE INDEX clienti_nazione ON clienti (ditta, agente, nazione)")}},
+          QStringLiteral("CREATE INDEX clienti_nazione ON clienti (ditta, agente, nazione)"),
+          // Choosing a customer reads it by enterprise and code, whichever agent it has.
+          QStringLiteral("CREATE INDEX clienti_conto ON clienti (ditta, conto)")}},
         {QStringLiteral("Inviomerce"),
          textColumns({QStringLiteral("ditta"), QStringLiteral("conto"),
                       QStringLiteral("secondario"), QStringLiteral("ragionesociale"),
@@ -124,7 +126,10 @@ QList<TableDef> all()
         {QStringLiteral("VariantiTessuti"),
          textColumns({QStringLiteral("IdDitta"), QStringLiteral("IdArticolo"),
                       QStringLiteral("IdVariante"), QStringLiteral("IdStagione")}),
-         {index(QStringLiteral("VariantiTessuti"), "IdDitta, IdArticolo, IdVariante")}},
+         {index(QStringLiteral("VariantiTessuti"), "IdDitta, IdArticolo, IdVariante"),
+          // The colour checks know article and colour and prefer, not require, the enterprise.
+          QStringLiteral(
+              "CREATE INDEX varianti_articolo ON VariantiTessuti (IdArticolo, IdVariante)")}},
         {QStringLiteral("Colori"),
          textColumns({QStringLiteral("Ditta"), QStringLiteral("Articolo"), QStringLiteral("Colore"),
                       QStringLiteral("Desc")}),

@@ -49,6 +49,10 @@ QString stateText(OrderState state);
 // zero-padded to six ("42" gives "000042"). nullopt for anything else, and for zero, which
 // is no order.
 std::optional<QString> orderNumber(const QString &typed);
+// The most lines and note rows an order can have: their numbers are stored 4 and 3 digits wide.
+constexpr int maxLines = 9999;
+constexpr int maxNoteRows = 999;
+
 // Line numbers inside an order: "0001".
 QString lineNumberText(int number);
 // Note row numbers inside an order: "001".

@@ -206,6 +206,34 @@ std::expected<void, OrderStoreError> insertNotes(const QSqlDatabase &db, const H
     return {};
 }
 
+// Line and note numbers are stored four and three digits wide, the width head office reads;
+// an order that needs more is refused whole rather than stored with numbers that overflow.
+std::expected<void, OrderStoreError> notesFit(const QString &notes)
+{
+    if (OrderRules::cutNotes(notes).size() <= OrderRules::maxNoteRows)
+        return {};
+    return invalidInput(QStringLiteral("notes longer than %1 rows").arg(OrderRules::maxNoteRows),
+                        {QStringLiteral("Le note sono troppo lunghe: al massimo %1 righe da 60 "
+                                        "caratteri. Accorciarle.")
+                             .arg(OrderRules::maxNoteRows),
+                         QStringLiteral("The notes are too long: at most %1 rows of 60 "
+                                        "characters. Please shorten them.")
+                             .arg(OrderRules::maxNoteRows)});
+}
+
+std::expected<void, OrderStoreError> linesFit(const QSqlDatabase &db)
+{
+    auto count = Sql::scalar(db, QStringLiteral("SELECT count(*) FROM Temp_ordnetc"));
+    if (!count)
+        return databaseError(count.error());
+    if (count->toInt() <= OrderRules::maxLines)
+        return {};
+    return invalidInput(
+        QStringLiteral("more than %1 lines").arg(OrderRules::maxLines),
+        {QStringLiteral("Un ordine può avere al massimo %1 righe.").arg(OrderRules::maxLines),
+         QStringLiteral("An order can have at most %1 lines.").arg(OrderRules::maxLines)});
+}
+
 QString text(const QSqlQuery &row, int field)
 {
     const QVariant value = row.value(field);
@@ -331,6 +359,9 @@ std::expected<void, OrderStoreError> OrderStore::save(const OrderHeader &header,
     const HeaderCopy copy{header.enterprise, header.customer, header.season,
                           *number,           orderDate,       header.recipient};
 
+    if (auto fits = notesFit(notes); !fits)
+        return fits;
+
     auto connection = openOrders(m_path);
     if (!connection)
         return Failure(connection.error());
@@ -338,6 +369,8 @@ std::expected<void, OrderStoreError> OrderStore::save(const OrderHeader &header,
     auto transaction = beginTransaction(db);
     if (!transaction)
         return Failure(transaction.error());
+    if (auto fits = linesFit(db); !fits)
+        return fits;
 
     // A new order never takes over a stored one: the number is checked before anything is
     // written. A replaced order's stored version goes inside the same transaction, so a
@@ -430,7 +463,7 @@ OrderStore::reopenIntoWorkingTable(const OrderHeader &header) const
         return Failure(transaction.error());
     if (auto cleared = run(db, QStringLiteral("DELETE FROM Temp_ordnetc")); !cleared)
         return Failure(cleared.error());
-    const QString storedOrder = QStringLiteral("ORDER BY NETC_PROGRESSIVO, rowid");
+    const QString storedOrder = storedLinesOrder;
     auto copied =
         run(db,
             QStringLiteral("INSERT INTO Temp_ordnetc (") + lineColumns +
@@ -604,10 +637,11 @@ std::expected<QString, OrderStoreError> OrderStore::notes(const QString &typed) 
     auto connection = openOrders(m_path);
     if (!connection)
         return Failure(connection.error());
-    auto query = run(connection->database(),
-                     QStringLiteral("SELECT NETN_NOTE FROM ORDNETN WHERE NETT_RIFORDINE = :number "
-                                    "ORDER BY NETN_PROGRESSIVO, rowid"),
-                     {{QStringLiteral("number"), *number}});
+    auto query =
+        run(connection->database(),
+            QStringLiteral("SELECT NETN_NOTE FROM ORDNETN WHERE NETT_RIFORDINE = :number ") +
+                notesOrder,
+            {{QStringLiteral("number"), *number}});
     if (!query)
         return Failure(query.error());
     QStringList rows;
@@ -626,8 +660,8 @@ std::expected<QList<OrderLine>, OrderStoreError> OrderStore::storedLines(const Q
     if (!connection)
         return Failure(connection.error());
     auto query = run(connection->database(),
-                     QStringLiteral("SELECT * FROM ORDNETC WHERE NETT_RIFORDINE = :number "
-                                    "ORDER BY NETC_PROGRESSIVO, rowid"),
+                     QStringLiteral("SELECT * FROM ORDNETC WHERE NETT_RIFORDINE = :number ") +
+                         storedLinesOrder,
                      {{QStringLiteral("number"), *number}});
     if (!query)
         return Failure(query.error());
@@ -650,6 +684,9 @@ std::expected<void, OrderStoreError> OrderStore::duplicate(const QString &source
         return invalidInput(QStringLiteral("invalid date of the copy"),
                             {QStringLiteral("Inserire Data Inserimento Copia Ordine correttamente"),
                              QStringLiteral("Please correctly insert Order Copy Inserting Date")});
+
+    if (auto fits = notesFit(note); !fits)
+        return fits;
 
     auto connection = openOrders(m_path);
     if (!connection)
@@ -705,8 +742,8 @@ std::expected<void, OrderStoreError> OrderStore::duplicate(const QString &source
                                         "NETC_COLORE, NETC_DATACONSEGNA, ") +
                          sizeColumns(QStringLiteral("coalesce(%1, '')")) +
                          QStringLiteral(", TOTALEQTA, Prezzo_Uni, NETC_PREZZO, DESC_ART, DESC_Col "
-                                        "FROM ORDNETC WHERE NETT_RIFORDINE = :source "
-                                        "ORDER BY NETC_PROGRESSIVO, rowid"),
+                                        "FROM ORDNETC WHERE NETT_RIFORDINE = :source ") +
+                         storedLinesOrder,
                      params);
     if (!lines)
         return Failure(lines.error());

@@ -102,9 +102,16 @@ public:
     // copied in from a stored order (numbered 0001…) first, by their number, then the
     // rows typed into the grid (no number, empty or null alike) in the order they were
     // added.
+    // Numbers compare by value: a number past the stored width ("10000" after "9999")
+    // must not sort as text before "2".
     static inline const QString workingLinesOrder =
-        QStringLiteral("ORDER BY ifnull(NETC_PROGRESSIVO, '') = '', ifnull(NETC_PROGRESSIVO, ''), "
-                       "rowid");
+        QStringLiteral("ORDER BY ifnull(NETC_PROGRESSIVO, '') = '', "
+                       "CAST(ifnull(NETC_PROGRESSIVO, '') AS INTEGER), rowid");
+    // The order of a stored order's lines and notes.
+    static inline const QString storedLinesOrder =
+        QStringLiteral("ORDER BY CAST(NETC_PROGRESSIVO AS INTEGER), rowid");
+    static inline const QString notesOrder =
+        QStringLiteral("ORDER BY CAST(NETN_PROGRESSIVO AS INTEGER), rowid");
 
     explicit OrderStore(QString ordiniPath);
 

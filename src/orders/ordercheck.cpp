@@ -33,6 +33,8 @@ OrderCheck::OrderCheck(QString ordiniPath, const MasterDataQueries &queries, con
 
 std::expected<OrderCheck::Result, QString> OrderCheck::run() const
 {
+    // Four master-data questions per line share one connection and its prepared statements.
+    const auto kept = m_queries.keepConnection();
     auto connection = DbConnection::open(m_path);
     if (!connection)
         return std::unexpected(connection.error().message);

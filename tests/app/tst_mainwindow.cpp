@@ -17,6 +17,7 @@
 #include "theme.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ private slots:
     void compactionTellsStartAndEnd();
     void englishSwitchesTaggedCaptions();
     void secondCopyIsRefused();
+    void unusableLockFolderIsNotTakenForASecondCopy();
     void archiveTakesTurnsWithTheMainWindow();
     void detailsShowTheOrderInTheMainWindow();
     void loadWithoutSettingsAsksForTheFirstRun();
@@ -212,6 +214,20 @@ void TestMainWindow::secondCopyIsRefused()
     QCOMPARE(m_messages.shown().first().text,
              QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."));
     QCOMPARE(m_messages.shown().first().title, QStringLiteral("Attenzione."));
+}
+
+void TestMainWindow::unusableLockFolderIsNotTakenForASecondCopy()
+{
+    // A data folder path that runs through a plain file: the lock can never be made there.
+    QFile blocker(m_dir->filePath(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    InstanceGuard guard(blocker.fileName() + QStringLiteral("/data"));
+    QVERIFY(!Startup::ensureSingleInstance(guard, m_messages));
+    QCOMPARE(m_messages.shown().size(), 1);
+    QVERIFY2(m_messages.shown().first().text.contains(u"lorvane.lock"),
+             qPrintable(m_messages.shown().first().text));
+    QVERIFY(!m_messages.shown().first().text.contains(u"Un'altra copia"));
 }
 
 void TestMainWindow::loadWithoutSettingsAsksForTheFirstRun()

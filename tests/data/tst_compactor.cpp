@@ -17,6 +17,7 @@ private slots:
     void keepsEveryRowAndShrinks();
     void failureLeavesTheFileUntouched();
     void missingFileIsAnError();
+    void fileInUseIsNotSwapped();
 
 private:
     QByteArray fileBytes() const;
@@ -84,6 +85,32 @@ void TestCompactor::missingFileIsAnError()
 {
     QVERIFY(!Compactor::compact(m_dir->filePath(QStringLiteral("none.mdb"))));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("none.mdb"))));
+}
+
+void TestCompactor::fileInUseIsNotSwapped()
+{
+    // A reader in the middle of a transaction still needs the log of the order database;
+    // a compacted file put in place now would inherit a log that is not its own.
+    auto reader = DbConnection::open(m_path);
+    QVERIFY_OK(reader);
+    // A commit that so far lives in the log only.
+    QVERIFY_OK(Sql::exec(reader->database(),
+                         QStringLiteral("INSERT INTO ORDNETC (NETT_RIFORDINE) VALUES ('000999')")));
+    QVERIFY_OK(Sql::exec(reader->database(), QStringLiteral("BEGIN")));
+    auto reading = Sql::exec(reader->database(), QStringLiteral("SELECT * FROM ORDNETC"));
+    QVERIFY_OK(reading);
+    QVERIFY(reading->next());
+
+    const auto refused = Compactor::compact(m_path);
+    QVERIFY(!refused);
+    QVERIFY2(refused.error().message.contains(u"in use"), qPrintable(refused.error().message));
+    QVERIFY(!QFile::exists(Compactor::workFileName(m_path)));
+
+    reading->finish();
+    QVERIFY_OK(Sql::exec(reader->database(), QStringLiteral("COMMIT")));
+    auto count = Sql::scalar(reader->database(), QStringLiteral("SELECT count(*) FROM ORDNETC"));
+    QVERIFY_OK(count);
+    QCOMPARE(count->toInt(), 201);
 }
 
 QTEST_GUILESS_MAIN(TestCompactor)

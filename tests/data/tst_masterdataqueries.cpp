@@ -1,5 +1,6 @@
 #include "dbconnection.h"
 #include "globali.h"
+#include "masterdataconnection.h"
 #include "masterdataqueries.h"
 #include "masterfixture.h"
 #include "masterschema.h"
@@ -79,6 +80,8 @@ private slots:
     void printLabelsOnlyForANewSizeSet();
     void databaseErrorsGiveTheOperationsMessage_data();
     void databaseErrorsGiveTheOperationsMessage();
+    void keptConnectionServesEveryCallUntilDropped();
+    void choosingCustomerAndColourUsesAnIndex();
 
 private:
     MasterDataQueries queries() const { return MasterDataQueries(m_path, m_state); }
@@ -570,6 +573,56 @@ void TestMasterDataQueries::databaseErrorsGiveTheOperationsMessage()
 
     // A lookup never leaves an empty database behind in place of the missing one.
     QCOMPARE(QFile::exists(m_path), !missingFile);
+}
+
+void TestMasterDataQueries::keptConnectionServesEveryCallUntilDropped()
+{
+    const MasterDataQueries q = queries();
+    MasterDataQueries::KeptConnection kept = q.keepConnection();
+    QVERIFY(kept);
+    // The file goes away: only a kept connection can still answer.
+    const QString moved = m_path + QStringLiteral(".moved");
+    QVERIFY(QFile::rename(m_path, moved));
+
+    // The same prepared statement, run again with other values, answers for those values,
+    // found or not, and never repeats an earlier row.
+    const struct {
+        const char *code;
+        const char *text;
+        bool found;
+    } articles[] = {{"ART1", "Camicia", true}, {"NONE", "", false}, {"ART2", "Gonna", true}};
+    for (const auto &article : articles) {
+        const auto description =
+            q.DescrizioneCodice(QString::fromLatin1(article.code), QStringLiteral("articolo"));
+        QVERIFY(description.has_value());
+        QCOMPARE(description->found, article.found);
+        QCOMPARE(description->text, QString::fromLatin1(article.text));
+    }
+    const MasterDataQueries copy = q;
+    QCOMPARE(copy.LeggiPrezzo(QStringLiteral("D1"), QStringLiteral("ART1"), QStringLiteral("L1"),
+                              QStringLiteral("E24"), 1.0)
+                 .price,
+             12.5);
+    QVERIFY(q.CaricaTaglie(QStringLiteral("ART2")).has_value());
+
+    // Once the handle goes, each call opens the file again and finds it missing.
+    kept.reset();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^LeggiCliente: .+")));
+    QVERIFY(!q.LeggiCliente(QStringLiteral("C001")).has_value());
+}
+
+void TestMasterDataQueries::choosingCustomerAndColourUsesAnIndex()
+{
+    const MasterDataQueries q = queries();
+    const MasterDataQueries::KeptConnection kept = q.keepConnection();
+    QVERIFY(kept);
+    QCOMPARE(q.LeggiCliente(QStringLiteral("C001"))->value().businessName,
+             QStringLiteral("Rossi Tessuti"));
+    QCOMPARE(q.DescrizioneCodice(QStringLiteral("ART1,R01"), QStringLiteral("colore"))->text,
+             QStringLiteral("Rosso"));
+    QCOMPARE(q.DescrizioneCodice(QStringLiteral("R01,ART1"), QStringLiteral("varianti"))->text,
+             QStringLiteral("E24"));
+    QCOMPARE(kept->fullScanSteps(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMasterDataQueries)

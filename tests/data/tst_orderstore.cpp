@@ -83,6 +83,9 @@ private slots:
     void duplicateOfOrderWithoutLinesOrNote();
     void refusedDuplicateWritesNothing_data();
     void refusedDuplicateWritesNothing();
+    void orderBeyondTheStoredWidthIsRefused_data();
+    void orderBeyondTheStoredWidthIsRefused();
+    void numbersPastTheirWidthReadInNumericOrder();
 
 private:
     QSqlDatabase db() const { return m_db->database(); }
@@ -967,6 +970,83 @@ void TestOrderStore::refusedDuplicateWritesNothing()
     QVERIFY(!copied);
     QCOMPARE(copied.error().kind, kind);
     QCOMPARE(snapshot(), before);
+}
+
+void TestOrderStore::orderBeyondTheStoredWidthIsRefused_data()
+{
+    QTest::addColumn<int>("noteRows");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("999 note rows") << 999 << 1 << true;
+    QTest::newRow("1000 note rows") << 1000 << 1 << false;
+    QTest::newRow("9999 lines") << 1 << 9999 << true;
+    QTest::newRow("10 001 lines") << 1 << 10001 << false;
+}
+
+void TestOrderStore::orderBeyondTheStoredWidthIsRefused()
+{
+    QFETCH(int, noteRows);
+    QFETCH(int, lines);
+    QFETCH(bool, accepted);
+    exec(QStringLiteral("INSERT INTO Temp_ordnetc (NETC_ARTICOLO) WITH RECURSIVE n(i) AS "
+                        "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :lines) "
+                        "SELECT 'A' || i FROM n"),
+         {{QStringLiteral("lines"), lines}});
+    const QString notes = QStringLiteral("riga\r\n").repeated(noteRows);
+    const QStringList before = snapshot();
+
+    const auto saved = m_store->save(sampleHeader(), notes, SaveMode::NewOrder);
+    QCOMPARE(saved.has_value(), accepted);
+    if (accepted) {
+        QCOMPARE(orderRows(QStringLiteral("ORDNETC"), QStringLiteral("000042")).size(), lines);
+        return;
+    }
+    QCOMPARE(saved.error().kind, OrderStoreError::Kind::InvalidInput);
+    QCOMPARE(snapshot(), before);
+}
+
+void TestOrderStore::numbersPastTheirWidthReadInNumericOrder()
+{
+    // Stored by an earlier version: numbers that outgrew their width ("10000", "1000"),
+    // written in reverse so that storage order cannot hide a wrong sort.
+    storeHeader(QStringLiteral("000042"), true, false);
+    exec(QStringLiteral("INSERT INTO ORDNETC (NETT_RIFORDINE, NETC_PROGRESSIVO, NETC_ARTICOLO) "
+                        "WITH RECURSIVE n(i) AS (SELECT 10001 UNION ALL SELECT i - 1 FROM n "
+                        "WHERE i > 1) SELECT '000042', printf('%04d', i), 'A' || i FROM n"));
+    exec(QStringLiteral("INSERT INTO ORDNETN (NETT_RIFORDINE, NETN_PROGRESSIVO, NETN_NOTE) "
+                        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i - 1 FROM n "
+                        "WHERE i > 1) SELECT '000042', printf('%03d', i), i || ',' FROM n"));
+    QStringList expectedArticles;
+    QString expectedNotes;
+    for (int i = 1; i <= 10001; ++i)
+        expectedArticles << QStringLiteral("A%1").arg(i);
+    for (int i = 1; i <= 1000; ++i)
+        expectedNotes += QStringLiteral("%1,").arg(i);
+    const auto articlesOf = [](const QList<OrderLine> &lines) {
+        QStringList articles;
+        for (const OrderLine &line : lines)
+            articles << line.article;
+        return articles;
+    };
+
+    auto stored = m_store->storedLines(QStringLiteral("42"));
+    QVERIFY_OK(stored);
+    QCOMPARE(articlesOf(*stored), expectedArticles);
+    auto notes = m_store->notes(QStringLiteral("42"));
+    QVERIFY_OK(notes);
+    QVERIFY(notes->startsWith(expectedNotes));
+
+    OrderHeader header = sampleHeader();
+    QVERIFY_OK(m_store->reopenIntoWorkingTable(header));
+    auto working = m_store->workingLines();
+    QVERIFY_OK(working);
+    QCOMPARE(articlesOf(*working), expectedArticles);
+
+    QVERIFY_OK(m_store->duplicate(QStringLiteral("42"), QStringLiteral("43"), QDate(2024, 5, 2),
+                                  QString()));
+    auto copied = m_store->storedLines(QStringLiteral("43"));
+    QVERIFY_OK(copied);
+    QCOMPARE(articlesOf(*copied), expectedArticles);
 }
 
 QTEST_GUILESS_MAIN(TestOrderStore)

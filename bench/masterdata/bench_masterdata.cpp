@@ -1,0 +1,282 @@
+// Times the master-data questions of order entry on a big data folder and prints each
+// beside the same queries run straight through the SQLite C API, as a ratio:
+//   - the whole-order check of a 100-line order (four questions a line, the working table);
+//   - choosing a customer (LeggiCliente), once per choice as the order header asks it.
+// Run by hand on a folder made by the demo generator, for example
+//   lorvane-demo --data-dir /tmp/big --customers 100000 --order-lines 1000000
+//   bench_masterdata --data-dir /tmp/big [--lines 100] [--runs 20]
+// The order check works on a new Ordini.mdb in a temporary folder; the data folder is only
+// read.
+
+#include "datafolder.h"
+#include "dbconnection.h"
+#include "globali.h"
+#include "masterdataqueries.h"
+#include "ordercheck.h"
+#include "sql.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+struct Figures {
+    double min = 0;
+    double median = 0;
+};
+
+// Milliseconds of each run of work, after one run to warm the page cache.
+Figures measure(int runs, const std::function<void()> &work)
+{
+    work();
+    QList<double> ms;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        ms << double(clock.nsecsElapsed()) / 1e6;
+    }
+    std::ranges::sort(ms);
+    return {ms.first(), ms.at(ms.size() / 2)};
+}
+
+void report(const char *what, const Figures &ours, const Figures &raw)
+{
+    std::printf("%-44s median %8.3f ms (min %8.3f) | raw SQLite median %8.3f ms (min %8.3f) | "
+                "ratio %5.2f\n",
+                what, ours.median, ours.min, raw.median, raw.min, ours.median / raw.median);
+}
+
+[[noreturn]] void die(const QString &why)
+{
+    std::fprintf(stderr, "bench_masterdata: %s\n", qUtf8Printable(why));
+    std::exit(1);
+}
+
+// One prepared raw statement.
+class RawStatement {
+public:
+    RawStatement(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            die(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    ~RawStatement() { sqlite3_finalize(m_statement); }
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
+
+    // Binds the texts in order, reads the first row's columns, resets.
+    int firstRow(const QList<QByteArray> &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(m_statement, i + 1, values[i].constData(), int(values[i].size()),
+                              SQLITE_STATIC);
+        int columns = 0;
+        if (sqlite3_step(m_statement) == SQLITE_ROW) {
+            columns = sqlite3_column_count(m_statement);
+            for (int c = 0; c < columns; ++c)
+                sqlite3_column_text(m_statement, c);
+        }
+        sqlite3_reset(m_statement);
+        return columns;
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+sqlite3 *openRaw(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
+        die(QStringLiteral("cannot open ") + path);
+    return db;
+}
+
+struct Line {
+    QByteArray article;
+    QByteArray colour;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Data folder made by lorvane-demo."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption linesOption(QStringLiteral("lines"),
+                                         QStringLiteral("Lines of the checked order."),
+                                         QStringLiteral("N"), QStringLiteral("100"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs."),
+                                        QStringLiteral("N"), QStringLiteral("20"));
+    parser.addOptions({dataDir, linesOption, runsOption});
+    parser.process(application);
+    if (!parser.isSet(dataDir))
+        die(QStringLiteral("--data-dir is required"));
+    const DataFolder big(parser.value(dataDir));
+    const int lineCount = parser.value(linesOption).toInt();
+    const int runs = parser.value(runsOption).toInt();
+
+    // The agent, enterprise and season of the demo folder, and a price list of theirs.
+    Globali state;
+    {
+        auto orders = DbConnection::open(big.ordiniPath());
+        if (!orders)
+            die(orders.error().message);
+        auto settings = Sql::exec(orders->database(),
+                                  QStringLiteral("SELECT Ditta, Agente, Stagione FROM settaggi"));
+        if (!settings || !settings->next())
+            die(QStringLiteral("no settings row in ") + big.ordiniPath());
+        state.enterprise = settings->value(0).toString();
+        state.agent = settings->value(1).toString();
+        state.season = settings->value(2).toString();
+    }
+    QList<Line> lines;
+    QList<QByteArray> customers;
+    {
+        auto master = DbConnection::open(big.anagraficaPath());
+        if (!master)
+            die(master.error().message);
+        const QVariantMap who = {{QStringLiteral("ditta"), state.enterprise},
+                                 {QStringLiteral("agente"), state.agent},
+                                 {QStringLiteral("stagione"), state.season}};
+        state.priceList = Sql::scalar(master->database(),
+                                      QStringLiteral("SELECT Listino FROM Listini WHERE Ditta = "
+                                                     ":ditta AND Stagione = :stagione LIMIT 1"),
+                                      who)
+                              ->toString();
+        auto pairs = Sql::exec(master->database(),
+                               QStringLiteral("SELECT IdArticolo, IdVariante FROM VariantiTessuti "
+                                              "WHERE IdDitta = :ditta AND IdStagione = :stagione "
+                                              "ORDER BY random()"),
+                               who);
+        while (pairs && pairs->next() && lines.size() < lineCount)
+            lines << Line{pairs->value(0).toString().toUtf8(), pairs->value(1).toString().toUtf8()};
+        auto codes = Sql::exec(master->database(),
+                               QStringLiteral("SELECT conto FROM clienti WHERE ditta = :ditta AND "
+                                              "agente = :agente ORDER BY random() LIMIT 200"),
+                               who);
+        while (codes && codes->next())
+            customers << codes->value(0).toString().toUtf8();
+    }
+    if (lines.size() < lineCount || customers.isEmpty())
+        die(QStringLiteral("the data folder has too few articles or customers"));
+
+    const MasterDataQueries queries(big.anagraficaPath(), state);
+    QTemporaryDir work;
+    const DataFolder scratch(work.path());
+    if (auto prepared = scratch.prepare(); !prepared)
+        die(prepared.error().message);
+    {
+        // A valid order: descriptions as the master data has them, a quantity on each line.
+        auto orders = DbConnection::open(scratch.ordiniPath());
+        if (!orders)
+            die(orders.error().message);
+        for (const Line &line : std::as_const(lines)) {
+            const QString article = QString::fromUtf8(line.article);
+            const QString colour = QString::fromUtf8(line.colour);
+            const auto articleText = queries.DescrizioneCodice(article, QStringLiteral("articolo"));
+            const auto colourText =
+                queries.DescrizioneCodice(article + u',' + colour, QStringLiteral("colore"));
+            auto inserted = Sql::exec(
+                orders->database(),
+                QStringLiteral("INSERT INTO Temp_ordnetc (NETC_ARTICOLO, NETC_COLORE, "
+                               "NETC_QTATAGLIE1, TOTALEQTA, DESC_ART, DESC_Col) VALUES (:a, :c, "
+                               "'3', '3', :da, :dc)"),
+                {{QStringLiteral("a"), article},
+                 {QStringLiteral("c"), colour},
+                 {QStringLiteral("da"), articleText ? articleText->text : QString()},
+                 {QStringLiteral("dc"), colourText ? colourText->text : QString()}});
+            if (!inserted)
+                die(inserted.error().message);
+        }
+    }
+
+    // The order check.
+    const OrderCheck check(scratch.ordiniPath(), queries, state);
+    const Figures ours = measure(runs, [&] {
+        const auto result = check.run();
+        if (!result || !result->valid)
+            die(QStringLiteral("the order did not pass its check: ") +
+                (result ? result->message.english : result.error()));
+    });
+    sqlite3 *rawMaster = nullptr;
+    sqlite3 *rawOrders = nullptr;
+    const QByteArray enterprise = state.enterprise.toUtf8();
+    const QByteArray season = state.season.toUtf8();
+    const QByteArray priceList = state.priceList.toUtf8();
+    const Figures raw = measure(runs, [&] {
+        rawMaster = openRaw(big.anagraficaPath());
+        rawOrders = openRaw(scratch.ordiniPath());
+        {
+            RawStatement read(rawOrders, "SELECT rowid, * FROM Temp_ordnetc ORDER BY "
+                                         "ifnull(NETC_PROGRESSIVO, '') = '', "
+                                         "CAST(ifnull(NETC_PROGRESSIVO, '') AS INTEGER), rowid");
+            RawStatement article(rawMaster, "SELECT Descrizione FROM Articoli WHERE Ditta = ? AND "
+                                            "Stagione = ? AND Articolo = ? LIMIT 1");
+            RawStatement variant(rawMaster, "SELECT IdStagione FROM VariantiTessuti WHERE "
+                                            "IdVariante = ? AND IdArticolo = ? ORDER BY IdDitta "
+                                            "= ? DESC, IdStagione = ? DESC LIMIT 1");
+            RawStatement colour(rawMaster,
+                                "SELECT Colori.\"Desc\" FROM VariantiTessuti INNER JOIN Colori "
+                                "ON VariantiTessuti.IdVariante = Colori.Colore AND "
+                                "VariantiTessuti.IdArticolo = Colori.Articolo AND "
+                                "VariantiTessuti.IdDitta = Colori.Ditta WHERE "
+                                "VariantiTessuti.IdArticolo = ? AND VariantiTessuti.IdStagione "
+                                "= ? AND VariantiTessuti.IdVariante = ? ORDER BY "
+                                "VariantiTessuti.IdDitta = ? DESC LIMIT 1");
+            RawStatement price(rawMaster, "SELECT PrezzoEuro FROM Listini WHERE Ditta = ? AND "
+                                          "Listino = ? AND Articolo = ? AND Stagione = ? LIMIT 1");
+            read.firstRow({});
+            sqlite3_exec(rawOrders, "BEGIN", nullptr, nullptr, nullptr);
+            for (const Line &line : std::as_const(lines)) {
+                article.firstRow({enterprise, season, line.article});
+                variant.firstRow({line.colour, line.article, enterprise, season});
+                colour.firstRow({line.article, season, line.colour, enterprise});
+                price.firstRow({enterprise, priceList, line.article, season});
+            }
+            sqlite3_exec(rawOrders, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(rawOrders);
+        sqlite3_close(rawMaster);
+    });
+    const QByteArray title = QStringLiteral("order check, %1 lines").arg(lineCount).toUtf8();
+    report(title.constData(), ours, raw);
+
+    // Choosing a customer: one LeggiCliente per choice, its own connection each time.
+    qsizetype next = 0;
+    const Figures customerOurs = measure(runs, [&] {
+        const QString code = QString::fromUtf8(customers.at(next++ % customers.size()));
+        const auto details = queries.LeggiCliente(code);
+        if (!details || !*details)
+            die(QStringLiteral("customer not found: ") + code);
+    });
+    const Figures customerRaw = measure(runs, [&] {
+        sqlite3 *db = openRaw(big.anagraficaPath());
+        {
+            RawStatement customer(db, "SELECT * FROM clienti WHERE ditta = ? AND conto = ? "
+                                      "ORDER BY agente = ? DESC LIMIT 1");
+            if (customer.firstRow({enterprise, customers.at(next++ % customers.size()),
+                                   state.agent.toUtf8()}) == 0)
+                die(QStringLiteral("customer not found"));
+        }
+        sqlite3_close(db);
+    });
+    report("customer choice (LeggiCliente)", customerOurs, customerRaw);
+    return 0;
+}
