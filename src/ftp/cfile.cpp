@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -32,12 +34,16 @@ std::unexpected<FtpError> fail(const Request &request, FtpError error)
     return std::unexpected(std::move(error));
 }
 
-FtpError localError(FtpError::Kind kind, const QFileDevice &file, const QString &path)
+// osError: errno of the failing call when known. Qt's own text for some failures (a full
+// disk among them) is only "Unknown error", so the system's words are kept instead.
+FtpError localError(FtpError::Kind kind, const QFileDevice &file, const QString &path,
+                    int osError = 0)
 {
     FtpError error;
     error.kind = kind;
     error.code = quint32(file.error());
-    error.detail = file.errorString();
+    error.detail =
+        osError != 0 ? QString::fromLocal8Bit(std::strerror(osError)) : file.errorString();
     error.localPath = path;
     return error;
 }
@@ -55,18 +61,23 @@ std::expected<void, FtpError> receive(const Request &request)
 
     // The data goes to a temporary file beside the target, which takes the target's place
     // only when the whole file is there.
+    // Unbuffered: a write that fails does so at once, with its errno still at hand.
     QSaveFile out(request.localPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(request, localError(FtpError::Kind::LocalWrite, out, request.localPath));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(request, localError(FtpError::Kind::LocalWrite, out, request.localPath, errno));
 
     TransferProgress *progress = request.withProgress ? request.session->progress() : nullptr;
     QElapsedTimer clock;
     clock.start();
     qint64 received = 0;
     qint64 total = request.listedSize;
+    int writeErrno = 0;
     const auto write = [&](QByteArrayView piece, qint64 announced) {
-        if (out.write(piece.data(), piece.size()) != piece.size())
+        errno = 0;
+        if (out.write(piece.data(), piece.size()) != piece.size()) {
+            writeErrno = errno;
             return false;
+        }
         received += piece.size();
         if (total < 0)
             total = announced;
@@ -78,7 +89,7 @@ std::expected<void, FtpError> receive(const Request &request)
     if (!done) {
         FtpError error = done.error();
         if (error.kind == FtpError::Kind::LocalWrite)
-            error = localError(FtpError::Kind::LocalWrite, out, request.localPath);
+            error = localError(FtpError::Kind::LocalWrite, out, request.localPath, writeErrno);
         out.cancelWriting();
         return fail(request, error);
     }
@@ -91,8 +102,9 @@ std::expected<void, FtpError> receive(const Request &request)
                 InternetCode::ConnectionAborted,
                 QStringLiteral("received %1 of %2 bytes").arg(received).arg(request.listedSize)));
     }
+    errno = 0;
     if (!out.commit())
-        return fail(request, localError(FtpError::Kind::LocalWrite, out, request.localPath));
+        return fail(request, localError(FtpError::Kind::LocalWrite, out, request.localPath, errno));
     if (progress)
         progress->RefreshSize(received, received, seconds(clock));
     return {};

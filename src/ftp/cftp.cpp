@@ -49,6 +49,12 @@ void CFTP::setProgress(TransferProgress *progress)
         m_session->setProgress(progress);
 }
 
+void CFTP::setMinimumRate(qint64 bytesPerSecond, int seconds)
+{
+    m_minimumBytesPerSecond = bytesPerSecond;
+    m_slowSeconds = seconds;
+}
+
 void CFTP::setEntryFound(std::function<void(const QString &, bool &)> handler)
 {
     m_entryFound = std::move(handler);
@@ -75,10 +81,10 @@ std::expected<void, FtpError> CFTP::Login(const QString &stServer, const QString
     // A new login is a new connection; the old one closes once nothing uses it.
     m_session.reset();
     m_files.setHSession({});
-    auto session =
-        std::make_shared<FtpSession>(FtpSession::Account{m_server, m_port, m_userName, m_password,
-                                                         m_passive, m_useProxy, m_proxy},
-                                     m_sink, m_progress);
+    auto session = std::make_shared<FtpSession>(
+        FtpSession::Account{m_server, m_port, m_userName, m_password, m_passive, m_useProxy,
+                            m_proxy, m_minimumBytesPerSecond, m_slowSeconds, m_listingZone},
+        m_sink, m_progress);
     if (auto done = session->login(); !done) {
         // Last: the sink may drop the session and destroy this object.
         InternetErrorSink *sink = m_sink;

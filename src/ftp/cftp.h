@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cfiles.h"
+#include "ftpsession.h"
 
+#include <QTimeZone>
 #include <functional>
 
 class InternetErrorSink;
@@ -55,6 +57,12 @@ public:
     // otherwise. A deployment setting, read at Login.
     bool Passive() const { return m_passive; }
     void setPassive(bool passive) { m_passive = passive; }
+    // A request slower than bytesPerSecond for seconds in a row is ended (12002). Read at
+    // Login.
+    void setMinimumRate(qint64 bytesPerSecond, int seconds);
+    // The zone the server writes LIST times in (see ListingTimeZone); invalid: local time.
+    // Read at Login.
+    void setListingTimeZone(const QTimeZone &zone) { m_listingZone = zone; }
 
     // Logs in on a new connection. Non-empty arguments replace the stored server, account
     // and password. The session then moves into stInitialDir, or, when that is empty, the
@@ -96,4 +104,7 @@ private:
     bool m_useProxy = false;
     QString m_proxy;
     bool m_passive = false;
+    qint64 m_minimumBytesPerSecond = FtpSession::DefaultMinimumBytesPerSecond;
+    int m_slowSeconds = FtpSession::DefaultSlowSeconds;
+    QTimeZone m_listingZone;
 };

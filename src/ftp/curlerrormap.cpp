@@ -26,8 +26,11 @@
 //
 // Failures found by the layer itself: no session 6 (silent), empty listing 18 (silent),
 // local target exists 80, name with CR/LF/NUL 123, size different from the listing 12030,
-// another request still running on the session 12110. A kept connection that the server
-// closed while idle is opened again once before anything is reported (ftpsession.cpp).
+// another request still running on the session 12110, stopped through the progress
+// callback's CancelRequested 12017 (silent), a listing past its size cap 12004. A request
+// below the minimum rate for the set time is curl's OPERATION_TIMEDOUT, so 12002. A kept
+// connection that the server closed while idle is opened again once before anything is
+// reported (ftpsession.cpp).
 FtpError mapCurlFailure(int curlCode, const QList<FtpReply> &replies, bool newConnection,
                         const QString &detail)
 {

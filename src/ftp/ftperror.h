@@ -19,6 +19,7 @@ inline constexpr std::uint32_t NameNotResolved = 12007;
 inline constexpr std::uint32_t IncorrectUserName = 12013;
 inline constexpr std::uint32_t IncorrectPassword = 12014;
 inline constexpr std::uint32_t LoginFailure = 12015;
+inline constexpr std::uint32_t OperationCancelled = 12017; // the user stopped it: silent
 inline constexpr std::uint32_t CannotConnect = 12029;
 inline constexpr std::uint32_t ConnectionAborted = 12030;
 inline constexpr std::uint32_t ConnectionReset = 12031;

@@ -2,6 +2,7 @@
 
 #include "curlerrormap.h"
 #include "remotepath.h"
+#include "transferprogress.h"
 
 #include <QDate>
 #include <QUrl>
@@ -14,8 +15,6 @@ namespace {
 // so the connect timeout, which covers the login, must be well above it.
 constexpr long ConnectTimeoutSeconds = 20;
 constexpr long ResponseTimeoutSeconds = 60;
-// A transfer that moves nothing for this long has stalled: stop it.
-constexpr long StallSeconds = 60;
 
 struct SList {
     curl_slist *list = nullptr;
@@ -42,6 +41,22 @@ QString quotedPath(const QString &text)
         path += text[i];
     }
     return {};
+}
+
+// Who may stop a request while it runs, and where that is noted.
+struct CancelCheck {
+    TransferProgress *progress = nullptr;
+    bool *cancelled = nullptr;
+};
+
+int onProgress(void *check, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *c = static_cast<CancelCheck *>(check);
+    if (c->progress && c->progress->CancelRequested()) {
+        *c->cancelled = true;
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -94,6 +109,10 @@ size_t FtpSession::onWrite(char *data, size_t size, size_t count, void *transfer
     const QByteArrayView piece(data, qsizetype(size * count));
     t->session->m_moved = true;
     if (t->collect) {
+        if (t->collect->size() + piece.size() > MaxListingBytes) {
+            t->session->m_listingTooLarge = true;
+            return 0;
+        }
         t->collect->append(piece);
         return size * count;
     }
@@ -142,8 +161,11 @@ std::expected<void, FtpError> FtpSession::perform(const QByteArray &urlPath,
     } busy{m_busy};
     m_busy = true;
 
+    CancelCheck cancelCheck{m_progress, &m_cancelled};
     for (int attempt = 0;; ++attempt) {
         m_localFailure = false;
+        m_cancelled = false;
+        m_listingTooLarge = false;
         m_moved = false;
         m_replies.clear();
         // The handle keeps its connection cache across a reset: the control connection stays.
@@ -163,8 +185,12 @@ std::expected<void, FtpError> FtpSession::perform(const QByteArray &urlPath,
             curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
         curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
         curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseTimeoutSeconds);
-        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, StallSeconds);
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT,
+                         long(std::max<qint64>(1, m_account.minimumBytesPerSecond)));
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1, m_account.slowSeconds)));
+        curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &cancelCheck);
         curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(m_curl, CURLOPT_TCP_KEEPALIVE, 1L);
         curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &FtpSession::onReply);
@@ -187,6 +213,13 @@ std::expected<void, FtpError> FtpSession::perform(const QByteArray &urlPath,
         long connectsMade = 0;
         curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connectsMade);
         const QList<FtpReply> &replies = m_replies.replies();
+        if (m_cancelled)
+            return std::unexpected(FtpError::internet(InternetCode::OperationCancelled,
+                                                      QStringLiteral("cancelled by the user")));
+        if (m_listingTooLarge)
+            return std::unexpected(FtpError::internet(
+                InternetCode::InternalError,
+                QStringLiteral("the listing is larger than %1 bytes").arg(MaxListingBytes)));
         // A kept connection the server has closed in the meantime (its idle timeout) answers
         // the first command with 421 or not at all. Nothing was done yet: do it once more on
         // a new connection.
@@ -199,6 +232,10 @@ std::expected<void, FtpError> FtpSession::perform(const QByteArray &urlPath,
         if (errorText[0] != '\0')
             detail += QStringLiteral(": ") + QString::fromUtf8(errorText);
         FtpError error = mapCurlFailure(rc, replies, connectsMade > 0, detail);
+        if (rc == CURLE_OPERATION_TIMEDOUT && m_moved)
+            error.detail = QStringLiteral("slower than %1 bytes a second for %2 seconds")
+                               .arg(m_account.minimumBytesPerSecond)
+                               .arg(m_account.slowSeconds);
         if (m_localFailure)
             error.kind = rc == CURLE_ABORTED_BY_CALLBACK || rc == CURLE_READ_ERROR
                              ? FtpError::Kind::LocalRead
@@ -238,6 +275,34 @@ bool FtpSession::setCurrentDirectory(const QString &path)
     if (!RemotePath::isSafe(target))
         return false;
 
+    if (!m_noMlst) {
+        const std::optional<bool> isFolder = folderByMlst(target);
+        if (isFolder) {
+            if (*isFolder)
+                m_currentDirectory = target;
+            return *isFolder;
+        }
+        m_noMlst = true; // asked once; not again on this session
+    }
+    // CWD fails on a missing folder and on a file. The server's own working folder moving
+    // along does no harm: every request names absolute paths.
+    SList quote;
+    quote.append(QStringLiteral("*CWD ") + target);
+    const auto done = perform("/", [&] {
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote.list);
+    });
+    const QList<FtpReply> &replies = m_replies.replies();
+    const bool confirmed =
+        done && std::ranges::any_of(replies, [](const FtpReply &r) { return r.code == 250; }) &&
+        std::ranges::none_of(replies, [](const FtpReply &r) { return r.code >= 400; });
+    if (confirmed)
+        m_currentDirectory = target;
+    return confirmed;
+}
+
+std::optional<bool> FtpSession::folderByMlst(const QString &target)
+{
     // MLST asks about one path without moving the server's working folder. "*": a refusal
     // is an answer here, not a reason to close the connection.
     SList quote;
@@ -248,18 +313,17 @@ bool FtpSession::setCurrentDirectory(const QString &path)
     });
     if (!done)
         return false;
-
-    bool confirmed = true; // a server without MLST cannot tell: trust the caller
     for (const FtpReply &reply : m_replies.replies()) {
         if (reply.code == 250 && reply.text.contains(QStringLiteral("type="), Qt::CaseInsensitive))
-            confirmed = reply.text.contains(QStringLiteral("type=dir"), Qt::CaseInsensitive) ||
-                        reply.text.contains(QStringLiteral("type=cdir"), Qt::CaseInsensitive);
-        else if (reply.code >= 400 && reply.code != 500 && reply.code != 502)
-            confirmed = false;
+            return reply.text.contains(QStringLiteral("type=dir"), Qt::CaseInsensitive) ||
+                   reply.text.contains(QStringLiteral("type=cdir"), Qt::CaseInsensitive);
+        // 500/502: the command is unknown here; anything else refused the path.
+        if (reply.code == 500 || reply.code == 502)
+            return std::nullopt;
+        if (reply.code >= 400)
+            return false;
     }
-    if (confirmed)
-        m_currentDirectory = target;
-    return confirmed;
+    return std::nullopt;
 }
 
 std::expected<QList<RemoteEntry>, FtpError> FtpSession::listWith(const QString &absolutePath,
@@ -275,7 +339,7 @@ std::expected<QList<RemoteEntry>, FtpError> FtpSession::listWith(const QString &
     });
     if (!done)
         return std::unexpected(done.error());
-    return ListingParser::parse(data, mlsd, QDate::currentDate());
+    return ListingParser::parse(data, mlsd, QDate::currentDate(), m_account.listingZone);
 }
 
 std::expected<QList<RemoteEntry>, FtpError> FtpSession::list(const QString &absolutePath)

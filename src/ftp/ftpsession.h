@@ -7,8 +7,10 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <expected>
 #include <functional>
+#include <optional>
 
 class InternetErrorSink;
 class TransferProgress;
@@ -30,7 +32,20 @@ public:
         bool passive = false; // active mode (the server connects back) unless set
         bool useProxy = false;
         QString proxy;
+        // A request that moves fewer bytes a second than this for slowSeconds in a row is
+        // ended (12002): a line that crawls must not hold the agent for hours.
+        qint64 minimumBytesPerSecond = DefaultMinimumBytesPerSecond;
+        int slowSeconds = DefaultSlowSeconds;
+        // The zone LIST times are written in; invalid: this machine's local time. MLSD
+        // times are always UTC.
+        QTimeZone listingZone;
     };
+
+    static constexpr qint64 DefaultMinimumBytesPerSecond = 256;
+    static constexpr int DefaultSlowSeconds = 60;
+    // A folder listing larger than this is refused: a server that never ends its listing
+    // must not fill the memory.
+    static constexpr qint64 MaxListingBytes = 8 * 1024 * 1024;
 
     // Transfers move at most this many bytes per piece.
     static constexpr qint64 PieceSize = 30000;
@@ -45,10 +60,12 @@ public:
 
     QString currentDirectory() const { return m_currentDirectory; }
     // Moves into path (relative to the current folder unless absolute). A folder the
-    // server does not confirm leaves the session where it was; nothing is reported.
+    // server does not confirm (missing, a file, refused) leaves the session where it was;
+    // nothing is reported. Confirmed with MLST, or with CWD on a server without MLST.
     bool setCurrentDirectory(const QString &path);
 
-    // Every entry of the absolute folder path, as the server lists it.
+    // Every usable entry of the absolute folder path, as the server lists it: names that
+    // could reach outside the folder and files without a readable size are left out.
     std::expected<QList<RemoteEntry>, FtpError> list(const QString &absolutePath);
 
     // Plain commands sent in one request, in order (MKD, RMD, DELE, RNFR + RNTO).
@@ -78,6 +95,8 @@ private:
 
     std::expected<void, FtpError> perform(const QByteArray &urlPath,
                                           const std::function<void()> &configure);
+    // Whether target is a folder by MLST; nullopt when the server does not know MLST.
+    std::optional<bool> folderByMlst(const QString &target);
     std::expected<QList<RemoteEntry>, FtpError> listWith(const QString &absolutePath, bool mlsd);
     static size_t onReply(char *data, size_t size, size_t count, void *self);
     static size_t onWrite(char *data, size_t size, size_t count, void *transfer);
@@ -92,6 +111,9 @@ private:
     QString m_currentDirectory = QStringLiteral("/");
     bool m_busy = false;
     bool m_useList = false; // the server has no MLSD
+    bool m_noMlst = false;  // the server has no MLST
     bool m_localFailure = false;
+    bool m_cancelled = false;
+    bool m_listingTooLarge = false;
     bool m_moved = false; // data went through a callback during this request
 };

@@ -27,7 +27,22 @@ int monthNumber(QStringView name)
     return int(months.indexOf(name.toString().toLower())) + 1;
 }
 
-std::optional<RemoteEntry> parseUnix(QStringView line, QDate today)
+// A size as listed; -1 when it does not fit or is no number.
+qint64 sizeOf(QStringView text)
+{
+    bool ok = false;
+    const qint64 size = text.toLongLong(&ok);
+    return ok ? size : -1;
+}
+
+QDateTime listedTime(QDate date, QTime time, const QTimeZone &zone)
+{
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+}
+
+std::optional<RemoteEntry> parseUnix(QStringView line, QDate today, const QTimeZone &zone)
 {
     // type+permissions, links, owner, [group], size, month, day, year or hh:mm, name
     static const QRegularExpression re(
@@ -40,7 +55,7 @@ std::optional<RemoteEntry> parseUnix(QStringView line, QDate today)
     RemoteEntry entry;
     const QChar type = m.capturedView(1).front();
     entry.isDirectory = type == u'd';
-    entry.size = m.capturedView(2).toLongLong();
+    entry.size = sizeOf(m.capturedView(2));
     entry.name = m.captured(6);
     if (type == u'l') {
         const qsizetype arrow = entry.name.indexOf(QStringLiteral(" -> "));
@@ -61,12 +76,11 @@ std::optional<RemoteEntry> parseUnix(QStringView line, QDate today)
     } else {
         date = QDate(yearOrTime.toInt(), month, day);
     }
-    if (date.isValid() && time.isValid())
-        entry.modified = QDateTime(date, time);
+    entry.modified = listedTime(date, time, zone);
     return entry;
 }
 
-std::optional<RemoteEntry> parseDos(QStringView line)
+std::optional<RemoteEntry> parseDos(QStringView line, const QTimeZone &zone)
 {
     // MM-dd-yy  hh:mmAM  <DIR> name   or   MM-dd-yyyy  HH:mm  1234 name
     static const QRegularExpression re(QStringLiteral(
@@ -77,7 +91,7 @@ std::optional<RemoteEntry> parseDos(QStringView line)
 
     RemoteEntry entry;
     entry.isDirectory = m.capturedView(7) == u"<DIR>";
-    entry.size = entry.isDirectory ? 0 : m.capturedView(7).toLongLong();
+    entry.size = entry.isDirectory ? 0 : sizeOf(m.capturedView(7));
     entry.name = m.captured(8);
 
     int year = m.capturedView(3).toInt();
@@ -91,8 +105,7 @@ std::optional<RemoteEntry> parseDos(QStringView line)
         hour = 0;
     const QDate date(year, m.capturedView(1).toInt(), m.capturedView(2).toInt());
     const QTime time(hour, m.capturedView(5).toInt());
-    if (date.isValid() && time.isValid())
-        entry.modified = QDateTime(date, time);
+    entry.modified = listedTime(date, time, zone);
     return entry;
 }
 
@@ -120,10 +133,10 @@ std::optional<RemoteEntry> parseMlsdLine(QStringView line)
                 return std::nullopt;
             entry.isDirectory = type == u"dir";
         } else if (key == u"size") {
-            entry.size = value.toLongLong();
+            entry.size = sizeOf(value);
             sizeKnown = true;
         } else if (key == u"sizd" && !sizeKnown) {
-            entry.size = value.toLongLong();
+            entry.size = sizeOf(value);
         } else if (key == u"modify") {
             entry.modified = mlsdTime(value);
         } else if (key == u"create") {
@@ -133,25 +146,39 @@ std::optional<RemoteEntry> parseMlsdLine(QStringView line)
     return entry;
 }
 
-std::optional<RemoteEntry> parseListLine(QStringView line, QDate today)
+std::optional<RemoteEntry> parseListLine(QStringView line, QDate today, const QTimeZone &zone)
 {
     if (line.trimmed().isEmpty())
         return std::nullopt;
-    if (auto entry = parseUnix(line, today))
+    if (auto entry = parseUnix(line, today, zone))
         return entry;
-    return parseDos(line);
+    return parseDos(line, zone);
 }
 
-QList<RemoteEntry> parse(const QByteArray &listing, bool mlsd, QDate today)
+bool isUsable(const RemoteEntry &entry)
+{
+    static const QRegularExpression unsafe(QStringLiteral(R"([/\\\x00-\x1f]|\.\.|^[A-Za-z]:)"));
+    const bool safeName = entry.name == u"." || entry.name == u".." ||
+                          (!entry.name.isEmpty() && !unsafe.match(entry.name).hasMatch());
+    return safeName && (entry.isDirectory || entry.size >= 0);
+}
+
+QList<RemoteEntry> parse(const QByteArray &listing, bool mlsd, QDate today, const QTimeZone &zone)
 {
     QList<RemoteEntry> entries;
     for (QByteArray raw : listing.split('\n')) {
         if (raw.endsWith('\r'))
             raw.chop(1);
         const QString line = QString::fromUtf8(raw);
-        auto entry = mlsd ? parseMlsdLine(line) : parseListLine(line, today);
-        if (entry)
-            entries.append(std::move(*entry));
+        auto entry = mlsd ? parseMlsdLine(line) : parseListLine(line, today, zone);
+        if (!entry)
+            continue;
+        if (!isUsable(*entry)) {
+            qWarning("FTP listing: entry left out (unsafe name or unreadable size): %s",
+                     qUtf8Printable(line));
+            continue;
+        }
+        entries.append(std::move(*entry));
     }
     return entries;
 }

@@ -72,6 +72,15 @@ InternetErrorReport internetErrorReport(std::uint32_t code, int serverReplyCode,
     case ConnectionReset:
         report.messages = {warning(QStringLiteral("Connessione interrrotta  ") + bracketed(code))};
         break;
+    case OperationCancelled:
+        // The user stopped it and knows.
+        break;
+    case Timeout:
+        report.messages = {warning(
+            QStringLiteral("Trasferimento interrotto: la connessione è troppo lenta o il server "
+                           "non risponde. Riprovare più tardi.  ") +
+            bracketed(code))};
+        break;
     case TransferInProgress:
         report.messages = {
             information(QStringLiteral("E' ancora in corso un trasferimento da o verso il "

@@ -11,4 +11,8 @@ public:
     virtual ~TransferProgress() = default;
 
     virtual void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) = 0;
+
+    // Asked about once a second while any request of the session runs (listings too, and
+    // while nothing arrives): true ends the request with 12017, which shows no message.
+    virtual bool CancelRequested() { return false; }
 };

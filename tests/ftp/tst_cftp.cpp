@@ -2,12 +2,15 @@
 #include "ftpsession.h"
 #include "ftptestserver.h"
 #include "ftptestutil.h"
+#include "listingtimezone.h"
 #include "recordingftpsink.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
+#include <ctime>
 
 // The session against a real FTP server on 127.0.0.1: login, folders and listings, and the
 // single-command file operations.
@@ -34,6 +37,11 @@ private slots:
     void refusedFileOperations();
     void removeThroughTheListing();
     void withoutSessionNothingReachesTheServer();
+    void folderChangeOnServerWithoutMlst_data();
+    void folderChangeOnServerWithoutMlst();
+    void unsafeNamesAreLeftOut();
+    void listingTimeZoneSetting_data();
+    void listingTimeZoneSetting();
 
 private:
     std::unique_ptr<FtpTestServer> m_server;
@@ -520,6 +528,106 @@ void TestCftp::withoutSessionNothingReachesTheServer()
     QVERIFY(!ftp->DeleteFile("/lorvane/ABC.cab"));
     QVERIFY(QFile::exists(m_server->localPath("/lorvane/ABC.cab")));
     QVERIFY(sink.messages().isEmpty());
+}
+
+void TestCftp::folderChangeOnServerWithoutMlst_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing folder") << "/missing"
+                                    << "/lorvane";
+    QTest::newRow("a file") << "/lorvane/ABC.cab"
+                            << "/lorvane";
+    QTest::newRow("a folder") << "sub"
+                              << "/lorvane/sub";
+}
+
+void TestCftp::folderChangeOnServerWithoutMlst()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, expected);
+    FtpTestServer::Options options;
+    options.vsftpd = true;
+    const FtpTestServer server(options);
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    fillLorvane(server);
+    RecordingFtpSink sink;
+    auto ftp = newSession(server, sink);
+    QVERIFY_FTP(ftp->Login({}, {}, {}, QStringLiteral("/lorvane")));
+    QCOMPARE(ftp->CurrentDirectory(), QStringLiteral("/lorvane"));
+
+    QVERIFY_FTP(ftp->ChangeDirectory(to));
+    QCOMPARE(ftp->CurrentDirectory(), expected);
+    QVERIFY(ftp->Files().Count() > 0);
+    for (const CFile &file : ftp->Files())
+        QCOMPARE(file.Path(), expected);
+    QVERIFY_FTP(ftp->ChangeDirectory(QStringLiteral("/lorvane")));
+    // The server said once that it has no MLST; it is not asked again.
+    QCOMPARE(server.log().count(QStringLiteral("UNKNOWN MLST")), 1);
+    QVERIFY(sink.messages().isEmpty());
+}
+
+void TestCftp::unsafeNamesAreLeftOut()
+{
+    const FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    for (const char *name : {"fine.cab", "C:evil.cab", "back\\slash.cab", "up..cab"})
+        QVERIFY(server.writeFile(u"/odd/" + QString::fromLatin1(name), "x"));
+    RecordingFtpSink sink;
+    auto ftp = newSession(server, sink);
+    QVERIFY_FTP(ftp->Login());
+    QVERIFY_FTP(ftp->ChangeDirectory(QStringLiteral("/odd")));
+    QCOMPARE(names(ftp->Files()), QStringList(QStringLiteral("fine.cab")));
+}
+
+void TestCftp::listingTimeZoneSetting_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("utc");
+    QTest::newRow("default: the server's times are local times") << QByteArray() << false;
+    QTest::newRow("UTC") << QByteArray("[server]\nlisting_timezone=UTC\n") << true;
+}
+
+void TestCftp::listingTimeZoneSetting()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, utc);
+    // A zone away from UTC, so that reading a UTC listing as local time shows.
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Rome");
+    tzset();
+    const auto restoreZone = qScopeGuard([&oldZone] {
+        oldZone.isNull() ? qunsetenv("TZ") : qputenv("TZ", oldZone);
+        tzset();
+    });
+
+    FtpTestServer::Options options;
+    options.vsftpd = true; // LIST in UTC
+    const FtpTestServer server(options);
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    // A recent file, so that the listing shows its clock time.
+    const QDateTime written(QDate::currentDate().addDays(-2), QTime(10, 30), QTimeZone::utc());
+    QVERIFY(server.writeFile("/lorvane/ABC.cab", "x"));
+    QFile cab(server.localPath("/lorvane/ABC.cab"));
+    QVERIFY(cab.open(QIODevice::ReadWrite));
+    QVERIFY(cab.setFileTime(written, QFileDevice::FileModificationTime));
+    cab.close();
+
+    const QString iniPath = server.localPath("/lorvane.ini");
+    QFile iniFile(iniPath);
+    QVERIFY(iniFile.open(QIODevice::WriteOnly));
+    iniFile.write(ini);
+    iniFile.close();
+
+    RecordingFtpSink sink;
+    auto ftp = newSession(server, sink);
+    ftp->setListingTimeZone(ListingTimeZone::read(iniPath));
+    QVERIFY_FTP(ftp->Login());
+    QVERIFY_FTP(ftp->ChangeDirectory(QStringLiteral("/lorvane")));
+    // Read as local time, the UTC clock reading is shown unchanged.
+    const QString format = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+    QCOMPARE(ftp->Files().Item("ABC.cab")->LastWriteTime(),
+             utc ? written.toLocalTime().toString(format) : written.toString(format));
 }
 
 QTEST_GUILESS_MAIN(TestCftp)

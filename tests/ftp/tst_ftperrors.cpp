@@ -65,10 +65,14 @@ void TestFtpErrors::report_data()
                                    "Operazione annullata.  [12110]",
                                    app, Icon::Information}}
         << false;
-    QTest::newRow("timeout, generic")
+    QTest::newRow("timeout: too slow or no answer")
         << 12002u
-        << QList<InternetMessage>{{"Errore durante l'operazione.  [12002]", app, Icon::Warning}}
+        << QList<InternetMessage>{{QString::fromUtf8("Trasferimento interrotto: la connessione è "
+                                                     "troppo lenta o il server non risponde. "
+                                                     "Riprovare più tardi.  [12002]"),
+                                   app, Icon::Warning}}
         << false;
+    QTest::newRow("cancelled by the user is silent") << 12017u << QList<InternetMessage>() << false;
     QTest::newRow("file exists shares a bit")
         << 80u << QList<InternetMessage>{{"Errore durante l'operazione.  [80]", app, Icon::Warning}}
         << false;

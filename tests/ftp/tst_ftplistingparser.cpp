@@ -1,5 +1,6 @@
 #include "listingparser.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 
@@ -11,6 +12,8 @@ class TestFtpListingParser final : public QObject {
 private slots:
     void line_data();
     void line();
+    void unusableEntriesAreLeftOut_data();
+    void unusableEntriesAreLeftOut();
 };
 
 namespace {
@@ -102,6 +105,39 @@ void TestFtpListingParser::line()
     QCOMPARE(entry->modified, modified);
     if (modified.isValid())
         QCOMPARE(entry->modified.timeSpec(), modified.timeSpec());
+}
+
+void TestFtpListingParser::unusableEntriesAreLeftOut_data()
+{
+    QTest::addColumn<bool>("mlsd");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("plain name") << true << "type=file;size=3; ABC.cab" << true;
+    QTest::newRow("slash") << true << "type=file;size=3; ../etc/passwd" << false;
+    QTest::newRow("slash inside") << true << "type=file;size=3; sub/ABC.cab" << false;
+    QTest::newRow("backslash") << true << "type=file;size=3; ..\\boot.ini" << false;
+    QTest::newRow("two dots in a name") << true << "type=file;size=3; a..b" << false;
+    QTest::newRow("drive prefix") << true << "type=file;size=3; C:ABC.cab" << false;
+    QTest::newRow("control character") << true << "type=file;size=3; a\tb" << false;
+    QTest::newRow("negative size") << true << "type=file;size=-5; ABC.cab" << false;
+    QTest::newRow("unreadable size") << true << "type=file;size=12a; ABC.cab" << false;
+    QTest::newRow("no size") << true << "type=file; ABC.cab" << false;
+    QTest::newRow("folder without size") << true << "type=dir; sub" << true;
+    QTest::newRow("size past 64 bits")
+        << false << "-rw-r--r-- 1 o g 99999999999999999999 Jan 31  2024 ABC.cab" << false;
+    QTest::newRow("dot folder of LIST") << false << "drwxr-xr-x 2 o g 4096 Jan 31  2024 .." << true;
+}
+
+void TestFtpListingParser::unusableEntriesAreLeftOut()
+{
+    QFETCH(bool, mlsd);
+    QFETCH(QString, line);
+    QFETCH(bool, kept);
+    if (!kept)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left out")));
+    const QList<RemoteEntry> entries =
+        ListingParser::parse(line.toUtf8(), mlsd, QDate(2024, 6, 1), {});
+    QCOMPARE(entries.size(), kept ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestFtpListingParser)

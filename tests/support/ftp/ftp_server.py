@@ -10,7 +10,8 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import (BufferedIteratorProducer, DTPHandler, FTPHandler,
+                                ThrottledDTPHandler)
 from pyftpdlib.servers import FTPServer
 
 
@@ -30,6 +31,13 @@ def parse_args():
     # Close every control connection this many seconds after its login, as a server does
     # with a client that stays idle too long.
     p.add_argument("--close-after-login", type=float, default=0)
+    # Behave like vsftpd: no MLST/MLSD, LIST times in UTC, and LIST of a missing folder
+    # answers with an empty listing instead of an error. Unknown commands are logged.
+    p.add_argument("--vsftpd", action="store_true")
+    # LIST and MLSD send entries without end.
+    p.add_argument("--endless-listing", action="store_true")
+    # Data connections move this many bytes a second, one byte at a time.
+    p.add_argument("--bytes-per-second", type=int, default=0)
     p.add_argument("--max-seconds", type=int, default=600)
     return p.parse_args()
 
@@ -61,6 +69,23 @@ class DroppingDTPHandler(DTPHandler):
     handle_read_event = handle_read
 
 
+class SlowDTPHandler(ThrottledDTPHandler):
+    # One byte per send and per receive: the throttle then waits between single bytes.
+    ac_out_buffer_size = 1
+    ac_in_buffer_size = 1
+
+
+def endless_entries(mlsd):
+    n = 0
+    while True:
+        n += 1
+        if mlsd:
+            line = "type=file;size=10;modify=20240101000000; file%09d.txt\r\n" % n
+        else:
+            line = "-rw-r--r--   1 owner group 10 Jan 01  2024 file%09d.txt\r\n" % n
+        yield line.encode()
+
+
 def main():
     args = parse_args()
 
@@ -75,6 +100,29 @@ def main():
                 return
             FTPHandler.ftp_USER(self, line)
 
+        def pre_process_command(self, line, cmd, arg):
+            if args.vsftpd and cmd not in self.proto_cmds:
+                sys.stderr.write("UNKNOWN %s\n" % cmd)
+                sys.stderr.flush()
+            FTPHandler.pre_process_command(self, line, cmd, arg)
+
+        def ftp_LIST(self, path):
+            if args.endless_listing:
+                self.push_dtp_data(BufferedIteratorProducer(endless_entries(False)),
+                                   isproducer=True, cmd="LIST")
+                return path
+            if args.vsftpd and not self.fs.lexists(path):
+                self.push_dtp_data(b"", cmd="LIST")
+                return path
+            return FTPHandler.ftp_LIST(self, path)
+
+        def ftp_MLSD(self, path):
+            if args.endless_listing:
+                self.push_dtp_data(BufferedIteratorProducer(endless_entries(True)),
+                                   isproducer=True, cmd="MLSD")
+                return path
+            return FTPHandler.ftp_MLSD(self, path)
+
         def on_login(self, username):
             if args.close_after_login > 0:
                 self.ioloop.call_later(args.close_after_login, self.handle_timeout,
@@ -86,7 +134,12 @@ def main():
         DroppingDTPHandler.drop_after = args.drop_after
         Handler.dtp_handler = DroppingDTPHandler
         Handler.use_sendfile = False
-    if args.no_mlsd:
+    if args.bytes_per_second > 0:
+        SlowDTPHandler.read_limit = args.bytes_per_second
+        SlowDTPHandler.write_limit = args.bytes_per_second
+        Handler.dtp_handler = SlowDTPHandler
+        Handler.use_sendfile = False
+    if args.no_mlsd or args.vsftpd:
         Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()
                               if k not in ("MLSD", "MLST")}
 

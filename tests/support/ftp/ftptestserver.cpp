@@ -37,6 +37,12 @@ FtpTestServer::FtpTestServer(const Options &options)
         args << QStringLiteral("--max-cons-per-ip") << QString::number(options.maxConnectionsPerIp);
     if (!options.mlsd)
         args << QStringLiteral("--no-mlsd");
+    if (options.vsftpd)
+        args << QStringLiteral("--vsftpd");
+    if (options.endlessListing)
+        args << QStringLiteral("--endless-listing");
+    if (options.bytesPerSecond > 0)
+        args << QStringLiteral("--bytes-per-second") << QString::number(options.bytesPerSecond);
     if (options.closeAfterLogin > 0)
         args << QStringLiteral("--close-after-login") << QString::number(options.closeAfterLogin);
 

@@ -19,6 +19,11 @@ public:
         bool mlsd = true;               // false: the server knows only LIST
         double closeAfterLogin = 0;     // seconds until the server closes a logged-in
                                         // control connection; 0: never
+        bool vsftpd = false;            // no MLST/MLSD, UTC listing times, an empty listing
+                                        // for a missing folder, unknown commands logged
+                                        // as "UNKNOWN <command>"
+        bool endlessListing = false;    // LIST and MLSD never end
+        int bytesPerSecond = 0;         // data moves one byte at a time this fast; 0: full speed
     };
 
     FtpTestServer();

@@ -20,6 +20,7 @@ public:
     void showMessage(const InternetMessage &message) override;
     void dropSession() override;
     void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) override;
+    bool CancelRequested() override { return cancelWhen && cancelWhen(); }
 
     const QList<InternetMessage> &messages() const { return m_messages; }
     QStringList texts() const;
@@ -33,6 +34,8 @@ public:
     std::function<void()> onProgress;
     // Runs inside dropSession, after it was recorded.
     std::function<void()> onDrop;
+    // Asked while a request runs: true stops it.
+    std::function<bool()> cancelWhen;
 
 private:
     QList<InternetMessage> m_messages;
