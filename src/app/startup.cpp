@@ -9,10 +9,9 @@ bool ensureSingleInstance(InstanceGuard &guard, Messages &messages)
 {
     if (guard.tryAcquire())
         return true;
-    // This message exists in Italian only.
-    messages.infoText(
-        QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."),
-        QStringLiteral("Attenzione."));
+    messages.info(QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."),
+                  QStringLiteral("Another copy of the application is already running."),
+                  messages.choose(QStringLiteral("Attenzione."), QStringLiteral("Attention.")));
     return false;
 }
 
