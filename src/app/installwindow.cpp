@@ -8,14 +8,39 @@
 #include "languageswitch.h"
 #include "lookupopener.h"
 #include "messages.h"
+#include "messagetext.h"
 #include "settingsstore.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+// What a new installation without master data is told, in plain words.
+MessageText missingMasterData(const QString &folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    return {u"Manca il file dei dati anagrafici Anagrafica.mdb (agenti, clienti, articoli). "
+            u"Copiarlo nella cartella dei dati:\n" +
+                shown +
+                u"\npoi scegliere l'agente. Per provare il programma con dati dimostrativi: "
+                u"lorvane-demo --data-dir \"" +
+                shown + u'"',
+            u"The master data file Anagrafica.mdb (agents, customers, articles) is missing. "
+            u"Copy it into the data folder:\n" +
+                shown +
+                u"\nthen choose the agent. To try the program with demo data: "
+                u"lorvane-demo --data-dir \"" +
+                shown + u'"'};
+}
+
+} // namespace
 
 InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages &messages,
                              LookupOpener &lookup, const LanguageSwitch &languages, QWidget *parent)
@@ -26,6 +51,7 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     , m_lookup(lookup)
     , m_languages(languages)
     , m_txtAgente(new QLineEdit(this))
+    , m_lblAnagraficaMancante(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmInstall"));
     setWindowTitle(QStringLiteral("Install Lorvane"));
@@ -42,6 +68,12 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
         new QLabel(QStringLiteral("Dopo la conferma i dati non saranno più modificabili"), this),
         "lblAvviso", 553);
     notice->setStyleSheet(QStringLiteral("color: #5b6b7d;"));
+    const MessageText missing = missingMasterData(folder.path());
+    m_lblAnagraficaMancante->setObjectName(QStringLiteral("lblAnagraficaMancante"));
+    m_lblAnagraficaMancante->setText(missing.italian);
+    m_lblAnagraficaMancante->setProperty(englishTextProperty, missing.english);
+    m_lblAnagraficaMancante->setWordWrap(true);
+    m_lblAnagraficaMancante->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_txtAgente->setObjectName(QStringLiteral("txtAgente"));
     m_txtAgente->setReadOnly(true);
@@ -74,13 +106,35 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     layout->addWidget(prompt);
     layout->addLayout(agentRow);
     layout->addWidget(notice);
+    layout->addWidget(m_lblAnagraficaMancante);
     layout->addStretch(1);
     layout->addLayout(buttons);
     heading->hide();
+    showWhetherMasterDataIsMissing();
+}
+
+bool InstallWindow::showWhetherMasterDataIsMissing()
+{
+    const bool missing = !QFileInfo::exists(m_folder.anagraficaPath());
+    m_lblAnagraficaMancante->setVisible(missing);
+    return missing;
+}
+
+void InstallWindow::showEvent(QShowEvent *event)
+{
+    showWhetherMasterDataIsMissing();
+    QWidget::showEvent(event);
 }
 
 void InstallWindow::cmdAgente_Click()
 {
+    // Without master data there are no agents to list, and a database error would not say
+    // what to do.
+    if (showWhetherMasterDataIsMissing()) {
+        const MessageText missing = missingMasterData(m_folder.path());
+        m_messages.warn(missing.italian, missing.english);
+        return;
+    }
     LookupRequest request;
     request.heading = QStringLiteral("  Agente");
     request.headingEnglish = QStringLiteral("Agent");

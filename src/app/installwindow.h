@@ -6,6 +6,7 @@ class DataFolder;
 class LanguageSwitch;
 class LookupOpener;
 class Messages;
+class QLabel;
 class QLineEdit;
 struct Globali;
 
@@ -29,13 +30,18 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Shows the notice when Anagrafica.mdb is missing; true when it is.
+    bool showWhetherMasterDataIsMissing();
+
     const DataFolder &m_folder;
     Globali &m_state;
     Messages &m_messages;
     LookupOpener &m_lookup;
     const LanguageSwitch &m_languages;
     QLineEdit *m_txtAgente;
+    QLabel *m_lblAnagraficaMancante;
     bool m_finished = false;
 };

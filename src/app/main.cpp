@@ -1,4 +1,5 @@
 #include "clock.h"
+#include "commandline.h"
 #include "datafolder.h"
 #include "globali.h"
 #include "installwindow.h"
@@ -7,41 +8,38 @@
 #include "lookupwindow.h"
 #include "mainwindow.h"
 #include "messageboxes.h"
+#include "settingsstore.h"
 #include "splash.h"
 #include "startup.h"
 #include "theme.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 
-int main(int argc, char *argv[])
+namespace {
+
+// The language of the stored settings, for the messages shown before the main window reads
+// them. A folder without an order database has no settings yet: Italian.
+QString storedLanguage(const DataFolder &folder)
+{
+    if (!QFileInfo::exists(folder.ordiniPath()))
+        return QStringLiteral("IT");
+    const auto read = SettingsStore::read(folder.ordiniPath(), QStringLiteral("IT"));
+    return read && *read ? (*read)->language : QStringLiteral("IT");
+}
+
+int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &options)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lorvane"));
-    QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Order entry for travelling sales agents"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption dataDir(
-        QStringLiteral("data-dir"),
-        QStringLiteral("Folder of the databases (default: $LORVANE_DATA_DIR, else the user's "
-                       "data folder)."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption noSplash(QStringLiteral("no-splash"),
-                                      QStringLiteral("Start without the splash picture."));
-    parser.addOptions({dataDir, noSplash});
-    parser.process(application);
-
     Theme::apply(application);
     MessageBoxes messages;
 
-    const DataFolder folder(DataFolder::resolve(parser.value(dataDir)));
+    const DataFolder folder(DataFolder::resolve(options.dataDir));
     QDir().mkpath(folder.path());
+    messages.setLanguage(storedLanguage(folder));
     InstanceGuard guard(folder.path());
     if (!Startup::ensureSingleInstance(guard, messages))
         return 0;
@@ -70,7 +68,7 @@ int main(int argc, char *argv[])
         return first;
     };
 
-    if (parser.isSet(noSplash)) {
+    if (options.noSplash) {
         start();
         return application.exec();
     }
@@ -78,4 +76,15 @@ int main(int argc, char *argv[])
     splash.show();
     QTimer::singleShot(Splash::durationMs, &window, [&] { splash.finish(start()); });
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Lorvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    // The jobs that need no window register here.
+    const CommandLine commandLine;
+    return commandLine.exec(argc, argv, startWindows);
 }

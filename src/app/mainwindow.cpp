@@ -10,7 +10,8 @@
 #include "settingspanel.h"
 #include "titlebar.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QStackedWidget>
@@ -35,6 +36,9 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
 {
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_StyledBackground);
+    // The program ends through Esci only. Otherwise the last visible window closing ends it:
+    // a message box closed while the main window hides behind the archive, for one.
+    QApplication::setQuitOnLastWindowClosed(false);
     setWindowTitle(QString());
     resize(1180, 760);
 
@@ -212,6 +216,20 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::flbEsci_Click()
 {
     close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // An open order is left through its own exit first; its question may keep it open, and
+    // the program running.
+    if (!m_orders->navigationBar()->isHidden()) {
+        m_orders->cmdEsci_Click();
+        if (!m_orders->navigationBar()->isHidden()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
     m_archive->close();
     for (QWidget *window : std::as_const(m_secondaryWindows))
         window->close();

@@ -42,10 +42,13 @@ public:
     void registerWindows(LanguageSwitch &languages);
 
     void Command1_Click();
+    // Ends the program, through the same questions as closing the window.
     void flbEsci_Click();
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Esci, the window manager's close button and Alt+F4 all end the program here.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void InizializzaGlobali();

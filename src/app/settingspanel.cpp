@@ -202,12 +202,7 @@ SettingsPanel::LoadResult SettingsPanel::LeggiSettaggi(const QString &kind)
     m_chkCompatta->setChecked(settings.compactMasterData);
     m_chkAttendi->setChecked(settings.waitForMasterData);
     m_chkNonCancella->setChecked(settings.keepFilesOnServer);
-    if (settings.updateType == u"A")
-        m_option1->setChecked(true);
-    else if (settings.updateType == u"O")
-        m_option2->setChecked(true);
-    else if (settings.updateType == u"E")
-        m_option3->setChecked(true);
+    setTypeCode(settings.updateType);
     m_txtCartellaBackup->setText(settings.backupFolder);
 
     const bool english = settings.language == u"IN";
@@ -279,17 +274,32 @@ void SettingsPanel::setEditable(bool editable)
 
 void SettingsPanel::flbSettaggi_Click()
 {
+    m_saved.reset();
     setEditable(false);
     loadNames();
 }
 
 void SettingsPanel::cmdModificaSettaggi_Click()
 {
+    Saved saved;
+    // On the first run there is nothing worth going back to for the codes.
     if (!m_state.firstRun) {
-        m_saved = {m_state.enterprise,       m_state.agent,      m_state.season,
-                   m_txtPrimoNumero->text(), m_txtDitta->text(), m_txtAgente->text(),
-                   m_txtStagione->text()};
+        saved.enterprise = m_state.enterprise;
+        saved.agent = m_state.agent;
+        saved.season = m_state.season;
+        saved.firstNumber = m_txtPrimoNumero->text();
+        saved.enterpriseName = m_txtDitta->text();
+        saved.agentName = m_txtAgente->text();
+        saved.seasonName = m_txtStagione->text();
     }
+    saved.compactMasterData = m_chkCompatta->isChecked();
+    saved.waitForMasterData = m_chkAttendi->isChecked();
+    saved.keepFilesOnServer = m_chkNonCancella->isChecked();
+    saved.updateType = typeCode();
+    saved.italian = m_chkLingua[0]->isChecked();
+    saved.english = m_chkLingua[1]->isChecked();
+    saved.backupFolder = m_txtCartellaBackup->text();
+    m_saved = saved;
     setEditable(true);
     m_txtPrimoNumero->setFocus();
 }
@@ -408,6 +418,7 @@ void SettingsPanel::cmdSalvaSettaggi_Click()
     m_messages.info(QStringLiteral("Riavviare Lorvane per rendere effettive le modifiche."),
                     QStringLiteral("Please restart Lorvane to activate the updates ."));
     m_state.firstRun = false;
+    m_saved.reset();
     setEditable(false);
     emit closeRequested();
 }
@@ -419,6 +430,16 @@ QString SettingsPanel::typeCode() const
     if (m_option2->isChecked())
         return QStringLiteral("O");
     return QStringLiteral("E");
+}
+
+void SettingsPanel::setTypeCode(const QString &code)
+{
+    if (code == u"A")
+        m_option1->setChecked(true);
+    else if (code == u"O")
+        m_option2->setChecked(true);
+    else if (code == u"E")
+        m_option3->setChecked(true);
 }
 
 bool SettingsPanel::SalvaSettaggi()
@@ -448,23 +469,36 @@ bool SettingsPanel::SalvaSettaggi()
     return true;
 }
 
+void SettingsPanel::restoreSaved(const Saved &saved)
+{
+    const auto restore = [](QString &target, const QString &copy) {
+        if (!copy.isEmpty())
+            target = copy;
+    };
+    restore(m_state.agent, saved.agent);
+    restore(m_state.enterprise, saved.enterprise);
+    restore(m_state.season, saved.season);
+    const auto restoreBox = [](QLineEdit *box, const QString &copy) {
+        if (!copy.isEmpty())
+            box->setText(copy);
+    };
+    restoreBox(m_txtPrimoNumero, saved.firstNumber);
+    restoreBox(m_txtDitta, saved.enterpriseName);
+    restoreBox(m_txtAgente, saved.agentName);
+    restoreBox(m_txtStagione, saved.seasonName);
+    m_chkCompatta->setChecked(saved.compactMasterData);
+    m_chkAttendi->setChecked(saved.waitForMasterData);
+    m_chkNonCancella->setChecked(saved.keepFilesOnServer);
+    setTypeCode(saved.updateType);
+    m_chkLingua[0]->setChecked(saved.italian);
+    m_chkLingua[1]->setChecked(saved.english);
+    m_txtCartellaBackup->setText(saved.backupFolder);
+}
+
 void SettingsPanel::cmdAnnullaSettaggi_Click()
 {
-    const auto restore = [](QString &target, const QString &saved) {
-        if (!saved.isEmpty())
-            target = saved;
-    };
-    restore(m_state.agent, m_saved.agent);
-    restore(m_state.enterprise, m_saved.enterprise);
-    restore(m_state.season, m_saved.season);
-    if (!m_saved.firstNumber.isEmpty())
-        m_txtPrimoNumero->setText(m_saved.firstNumber);
-    if (!m_saved.enterpriseName.isEmpty())
-        m_txtDitta->setText(m_saved.enterpriseName);
-    if (!m_saved.agentName.isEmpty())
-        m_txtAgente->setText(m_saved.agentName);
-    if (!m_saved.seasonName.isEmpty())
-        m_txtStagione->setText(m_saved.seasonName);
+    if (m_saved)
+        restoreSaved(*m_saved);
 
     if (m_state.enterprise.isEmpty()) {
         m_messages.info(QStringLiteral("E' necessario selezionare una ditta"),
@@ -481,9 +515,10 @@ void SettingsPanel::cmdAnnullaSettaggi_Click()
                         QStringLiteral("Please select a season code"));
         return;
     }
-    const bool everythingSaved =
-        !m_saved.enterprise.isEmpty() && !m_saved.agent.isEmpty() && !m_saved.season.isEmpty();
+    const bool everythingSaved = m_saved && !m_saved->enterprise.isEmpty() &&
+                                 !m_saved->agent.isEmpty() && !m_saved->season.isEmpty();
     if (everythingSaved || !m_state.firstRun) {
+        m_saved.reset();
         setEditable(false);
         emit closeRequested();
         return;
@@ -494,7 +529,8 @@ void SettingsPanel::cmdAnnullaSettaggi_Click()
 
 void SettingsPanel::Command2_Click()
 {
-    m_messages.infoText(QStringLiteral("Premere OK per avvio operazioni"));
+    m_messages.info(QStringLiteral("Premere OK per avvio operazioni"),
+                    QStringLiteral("Press OK to start"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto compacted = Compactor::compact(m_folder.ordiniPath());
     QApplication::restoreOverrideCursor();
@@ -505,5 +541,6 @@ void SettingsPanel::Command2_Click()
                             compacted.error().message);
         return;
     }
-    m_messages.infoText(QStringLiteral("Operazione terminata!"));
+    m_messages.info(QStringLiteral("Operazione terminata!"),
+                    QStringLiteral("Operation completed!"));
 }

@@ -3,6 +3,7 @@
 #include "lookuprequest.h"
 
 #include <QGroupBox>
+#include <optional>
 
 class DataFolder;
 class FlatButton;
@@ -47,6 +48,17 @@ signals:
     void namesChanged();
 
 private:
+    // What "Annulla" puts back: the panel as "Modifica" found it. Kept only during an edit,
+    // so a cancel after a save (or without an edit) never brings older values back.
+    struct Saved {
+        QString enterprise, agent, season, firstNumber;
+        QString enterpriseName, agentName, seasonName;
+        bool compactMasterData = false, waitForMasterData = false, keepFilesOnServer = false;
+        QString updateType;
+        bool italian = false, english = false;
+        QString backupFolder;
+    };
+
     void buildForm();
     LookupRequest chooserRequest(const QString &heading, const QString &english) const;
     void clearShownSeason();
@@ -55,6 +67,8 @@ private:
     void chkLingua_Click(int index);
     bool SalvaSettaggi();
     QString typeCode() const;
+    void setTypeCode(const QString &code);
+    void restoreSaved(const Saved &saved);
     void loadNames();
     void showLoadingError(const QString &kind);
 
@@ -82,9 +96,5 @@ private:
     QRadioButton *m_option3 = nullptr;
     QCheckBox *m_chkLingua[2] = {nullptr, nullptr};
 
-    // What "Annulla" puts back, saved by "Modifica".
-    struct Saved {
-        QString enterprise, agent, season, firstNumber;
-        QString enterpriseName, agentName, seasonName;
-    } m_saved;
+    std::optional<Saved> m_saved;
 };

@@ -13,10 +13,10 @@ bool ensureSingleInstance(InstanceGuard &guard, Messages &messages)
     case InstanceGuard::Outcome::acquired:
         return true;
     case InstanceGuard::Outcome::heldByAnother:
-        // This message exists in Italian only.
-        messages.infoText(
+        messages.info(
             QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."),
-            QStringLiteral("Attenzione."));
+            QStringLiteral("Another copy of the application is already running."),
+            messages.choose(QStringLiteral("Attenzione."), QStringLiteral("Attention.")));
         return false;
     case InstanceGuard::Outcome::cannotLock:
         break;

@@ -10,6 +10,20 @@ namespace {
 // Dark text reads on every state colour and on the highlight alike, whatever the palette.
 const QColor cellText(0x1d, 0x27, 0x33);
 
+// The states in English, as the archive's own state boxes name them.
+QString englishStateText(OrderState state)
+{
+    switch (state) {
+    case OrderState::ToSend:
+        return QStringLiteral("To be sent");
+    case OrderState::Suspended:
+        return QStringLiteral("Suspended");
+    case OrderState::Sent:
+        break;
+    }
+    return QStringLiteral("Sent");
+}
+
 } // namespace
 
 QColor ArchiveModel::stateColor(OrderState state)
@@ -65,6 +79,8 @@ void ArchiveModel::setEnglish(bool english)
         return;
     m_english = english;
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, State), index(rowCount() - 1, State), {Qt::DisplayRole});
 }
 
 int ArchiveModel::rowCount(const QModelIndex &parent) const
@@ -94,7 +110,7 @@ QVariant ArchiveModel::data(const QModelIndex &index, int role) const
         case CustomerName:
             return row.customerName;
         case State:
-            return OrderRules::stateText(row.state);
+            return m_english ? englishStateText(row.state) : OrderRules::stateText(row.state);
         default:
             return {};
         }
@@ -113,7 +129,7 @@ QVariant ArchiveModel::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case Date:
-        return QStringLiteral("Data");
+        return m_english ? QStringLiteral("Date") : QStringLiteral("Data");
     case Number:
         return m_english ? QStringLiteral("N° Order") : QStringLiteral("N° Ordine");
     case Customer:

@@ -58,6 +58,21 @@ void LookupModel::setQuery(QSqlQuery query)
     }
 }
 
+int LookupModel::firstRowStartingWith(int column, const QString &prefix)
+{
+    for (int row = 0;; ++row) {
+        if (row >= m_rows.size()) {
+            if (!canFetchMore({}))
+                return -1;
+            fetchMore({});
+            if (row >= m_rows.size())
+                return -1;
+        }
+        if (m_rows.at(row).value(column).startsWith(prefix, Qt::CaseInsensitive))
+            return row;
+    }
+}
+
 void LookupModel::clear()
 {
     beginResetModel();

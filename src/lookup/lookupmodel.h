@@ -24,6 +24,9 @@ public:
 
     // The text of a cell as the grid shows it; empty outside the rows read so far.
     QString text(int row, int column) const;
+    // The first row whose cell in column starts with prefix, ignoring case; reads on through
+    // the list as far as needed. -1 when none does.
+    int firstRowStartingWith(int column, const QString &prefix);
 
     // The column whose header is highlighted (-1: none).
     void setCurrentColumn(int column);

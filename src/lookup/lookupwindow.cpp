@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <utility>
@@ -22,6 +24,9 @@
 namespace {
 
 constexpr double twipsPerPixel = 15.0;
+// Space around the list: the window's border and the margins of its body.
+constexpr int borderMargin = 1;
+constexpr int bodyMargin = 12;
 
 const char *const windowStyle = R"(
 QDialog#frmZoom { background: #f3f5f8; border: 1px solid #1f3a5f; }
@@ -78,7 +83,14 @@ void LookupWindow::buildUi()
     m_txtCodice->setClearButtonEnabled(true);
     m_txtCodice->installEventFilter(this);
     m_lblCerca->setBuddy(m_txtCodice);
-    connect(m_txtCodice, &QLineEdit::returnPressed, this, &LookupWindow::search);
+    // The list follows the search box as the user types; Enter chooses, as on the list.
+    connect(m_txtCodice, &QLineEdit::textEdited, this, &LookupWindow::search);
+    connect(m_txtCodice, &QLineEdit::returnPressed, this, [this] {
+        if (!m_request.browseOnly)
+            cmdInviaZoom_Click();
+        else
+            m_grid->setFocus();
+    });
 
     m_model = new LookupModel(256, this);
     m_grid = named(new QTableView(this), "flxGridZoom");
@@ -163,7 +175,7 @@ void LookupWindow::buildUi()
     buttonRow->addWidget(m_cmdEsciZoom);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 10, 12, 12);
+    body->setContentsMargins(bodyMargin, 10, bodyMargin, bodyMargin);
     body->setSpacing(8);
     body->addLayout(searchRow);
     body->addWidget(m_label1);
@@ -173,12 +185,16 @@ void LookupWindow::buildUi()
     body->addLayout(buttonRow);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(borderMargin, borderMargin, borderMargin, borderMargin);
     layout->setSpacing(0);
     layout->addWidget(m_lblIntestazione);
     layout->addLayout(body, 1);
 
-    setTabOrder(m_grid, m_txtCodice);
+    setTabOrder(m_txtCodice, m_grid);
+    setTabOrder(m_grid, m_option1);
+    setTabOrder(m_option1, m_option2);
+    setSizeGripEnabled(true);
+    setMinimumSize(420, 280);
 }
 
 std::optional<LookupChoice> LookupWindow::open(const LookupRequest &request)
@@ -219,7 +235,6 @@ bool LookupWindow::prepare(const LookupRequest &request)
     m_columns = LookupQuery(*m_kind, {}).columns();
     m_header->setSortIndicatorShown(false);
     applyLanguage();
-    PosizionaZoom(request.sizeTwips);
 
     const bool repeat = repeatMode();
     m_cmdInviaZoom->setVisible(repeat || !request.browseOnly);
@@ -245,6 +260,7 @@ bool LookupWindow::prepare(const LookupRequest &request)
         releaseDatabase();
         return false;
     }
+    PosizionaZoom(request.sizeTwips);
     applyColumnWidths();
     return true;
 }
@@ -287,8 +303,38 @@ void LookupWindow::applyLanguage()
 
 void LookupWindow::PosizionaZoom(QSize twips)
 {
-    if (twips.isValid() && !twips.isEmpty())
-        resize(qRound(twips.width() / twipsPerPixel), qRound(twips.height() / twipsPerPixel));
+    QSize size = twips.isValid() && !twips.isEmpty() ? QSize(qRound(twips.width() / twipsPerPixel),
+                                                             qRound(twips.height() / twipsPerPixel))
+                                                     : this->size();
+    if (const auto remembered = m_sizes.constFind(*m_kind); remembered != m_sizes.cend()) {
+        size = *remembered;
+    } else {
+        // Wide enough for the whole of every heading and of the names in the first rows,
+        // as far as the screen allows.
+        int content = 0;
+        for (int i = 0; i < m_columns.size(); ++i)
+            content += neededColumnWidth(i);
+        const int chrome = 2 * (borderMargin + bodyMargin + m_grid->frameWidth()) +
+                           m_grid->verticalScrollBar()->sizeHint().width();
+        size.setWidth(std::max(size.width(), content + chrome));
+        if (const QScreen *shown = screen())
+            size.setWidth(std::min(size.width(), shown->availableGeometry().width() * 9 / 10));
+    }
+    m_resizingToFit = true;
+    resize(size.expandedTo(minimumSize()));
+    m_resizingToFit = false;
+}
+
+int LookupWindow::neededColumnWidth(int column) const
+{
+    // Names longer than this share of a wide screen are the exception; they may be cut.
+    constexpr int longest = 420;
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    int widest = 0;
+    const int rows = std::min(m_model->rowCount(), 256);
+    for (int row = 0; row < rows; ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(m_model->text(row, column).trimmed()));
+    return std::max(m_header->neededWidth(column), std::min(widest + 16, longest));
 }
 
 int LookupWindow::currentColumn() const
@@ -324,6 +370,16 @@ bool LookupWindow::CaricaListaZoom(int sortColumn, const QString &filter)
 {
     if (!m_kind)
         return false;
+    bool ascending = false;
+    if (LookupQuery(*m_kind, {}).sortable() && sortColumn >= 0 && sortColumn < m_columns.size()) {
+        ascending = m_state.sortAscending;
+        m_state.sortAscending = !ascending;
+    }
+    return load(sortColumn, ascending, filter);
+}
+
+bool LookupWindow::load(int sortColumn, bool ascending, const QString &filter)
+{
     const QString kindName = lookupKindName(*m_kind);
     const auto fail = [&](const DbError &error) {
         qWarning("lookup window: %s", qUtf8Printable(error.message));
@@ -352,11 +408,6 @@ bool LookupWindow::CaricaListaZoom(int sortColumn, const QString &filter)
     }
     const LookupQuery query(*m_kind, context);
     const bool sorted = query.sortable() && sortColumn >= 0 && sortColumn < m_columns.size();
-    bool ascending = false;
-    if (sorted) {
-        ascending = m_state.sortAscending;
-        m_state.sortAscending = !ascending;
-    }
     const LookupStatement statement = query.statement(sortColumn, ascending, filter);
     auto rows = Sql::exec(m_db->database(), statement.sql, statement.params);
     if (!rows)
@@ -382,6 +433,8 @@ bool LookupWindow::CaricaListaZoom(int sortColumn, const QString &filter)
 
 void LookupWindow::sortBy(int column)
 {
+    // A sorted list is the whole list: the search box that narrowed it empties.
+    m_txtCodice->clear();
     if (!CaricaListaZoom(column, QString()))
         return;
     if (m_model->rowCount() > 0)
@@ -391,8 +444,22 @@ void LookupWindow::sortBy(int column)
 
 void LookupWindow::search()
 {
-    CaricaListaZoom(m_model->currentColumn(), m_txtCodice->text().trimmed().toLower());
-    m_grid->setFocus();
+    if (!m_kind)
+        return;
+    const QString typed = m_txtCodice->text().trimmed().toLower();
+    const int column = std::max(0, m_model->currentColumn());
+    if (LookupQuery(*m_kind, {}).filterable()) {
+        // Every key narrows the list again; its order stays as the user last sorted it.
+        const bool descending = m_header->isSortIndicatorShown() &&
+                                m_header->sortIndicatorSection() == column &&
+                                m_header->sortIndicatorOrder() == Qt::DescendingOrder;
+        load(column, !descending, typed);
+        return;
+    }
+    // The short lists have no search of their own: the cursor goes to the first row that
+    // starts with the text.
+    if (const int row = m_model->firstRowStartingWith(column, typed); row >= 0)
+        m_grid->setCurrentIndex(m_model->index(row, column));
 }
 
 void LookupWindow::currentCellChanged(const QModelIndex &current)
@@ -414,6 +481,8 @@ void LookupWindow::CheckRiga(int column)
         m_txtCodice->clear();
         return;
     }
+    if (column >= 0 && column != m_model->currentColumn())
+        setCurrentColumn(column);
     const int row = current.row();
     LookupChoice pending{*m_kind, m_model->text(row, 0).trimmed(), {}, {}};
     const QString second = m_model->text(row, 1).trimmed();
@@ -427,7 +496,6 @@ void LookupWindow::CheckRiga(int column)
     if (!m_request.browseOnly)
         writeState(pending);
     m_pending = pending;
-    m_txtCodice->setText(m_model->text(row, column >= 0 ? column : current.column()));
 }
 
 void LookupWindow::writeState(const LookupChoice &choice)
@@ -606,9 +674,18 @@ bool LookupWindow::gridKey(QKeyEvent *event)
     if (plain && !text.isEmpty() && text.at(0).isPrint() && m_txtCodice->isEnabled()) {
         m_txtCodice->setFocus();
         m_txtCodice->setText(text);
+        search();
         return true;
     }
     return false;
+}
+
+void LookupWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // A size the user gave the window is the size of that list from now on.
+    if (isVisible() && !m_resizingToFit && m_kind)
+        m_sizes.insert(*m_kind, size());
 }
 
 void LookupWindow::applyColumnWidths()
@@ -625,7 +702,7 @@ void LookupWindow::applyColumnWidths()
     int spare = 0;
     for (int i = 0; i < count; ++i) {
         widths[i] = m_columns.at(i).widthPercent * available / 100;
-        minimum[i] = m_header->neededWidth(i);
+        minimum[i] = neededColumnWidth(i);
         if (widths[i] < minimum[i]) {
             deficit += minimum[i] - widths[i];
             widths[i] = minimum[i];

@@ -7,6 +7,7 @@
 #include "lookuprequest.h"
 
 #include <QDialog>
+#include <QHash>
 #include <optional>
 
 class FlatButton;
@@ -56,7 +57,7 @@ public slots:
     // whose sort column starts with filter. Each sorted read alternates the direction, the
     // first one after a choice going descending.
     bool CaricaListaZoom(int sortColumn, const QString &filter);
-    // Records the current row as the pending choice; the search box shows the cell of column.
+    // Records the current row as the pending choice; column becomes the current column.
     void CheckRiga(int column);
     // Hands the current row to the caller and closes, or tells why it cannot. In repeat mode
     // it hands over the ticked colours instead; with none ticked nothing happens.
@@ -66,6 +67,7 @@ public slots:
 protected:
     void done(int result) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -78,8 +80,12 @@ private:
     void buildUi();
     bool prepare(const LookupRequest &request);
     void applyLanguage();
+    // Sizes the window for the list just read: the caller's size, widened to show every
+    // heading and the first rows' texts whole, or the size the user last gave this list.
     void PosizionaZoom(QSize twips);
+    int neededColumnWidth(int column) const;
     void applyColumnWidths();
+    bool load(int sortColumn, bool ascending, const QString &filter);
     void setCurrentColumn(int column);
     void updateSearchCaption();
     void sortBy(int column);
@@ -103,7 +109,9 @@ private:
     std::optional<LookupChoice> m_choice;
     Snapshot m_snapshot;
     bool m_filling = false;
-    int m_rowToggledByPress = -1; // a double click that follows toggles its row only once
+    int m_rowToggledByPress = -1;     // a double click that follows toggles its row only once
+    QHash<LookupKind, QSize> m_sizes; // the sizes the user gave each list, for this run
+    bool m_resizingToFit = false;
 
     QLabel *m_lblIntestazione = nullptr;
     QLabel *m_lblTestata = nullptr;

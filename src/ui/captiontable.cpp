@@ -67,5 +67,9 @@ void CaptionTable::apply(QWidget *window) const
             applyTo(widget, text(tagNumber(tag)));
         else if (const QVariant own = widget->property(englishTextProperty); own.isValid())
             applyTo(widget, own.toString());
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            if (const QVariant hint = edit->property(englishPlaceholderProperty); hint.isValid())
+                edit->setPlaceholderText(hint.toString());
+        }
     }
 }

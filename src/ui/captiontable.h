@@ -31,6 +31,8 @@ private:
 inline constexpr char tagProperty[] = "tag";
 // Controls of our own that the numbered table does not know carry their English text here.
 inline constexpr char englishTextProperty[] = "englishText";
+// Text boxes whose hint (a date format, for instance) has an English form carry it here.
+inline constexpr char englishPlaceholderProperty[] = "englishPlaceholder";
 
 // Gives a control its name (the one the windows and tests know it by) and, when tag is not 0,
 // the number of its English caption.

@@ -4,9 +4,35 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+QWidget *MessageBoxes::parentWindow()
+{
+    const auto usable = [](QWidget *window) {
+        return window && window->isVisible() && !qobject_cast<QMessageBox *>(window);
+    };
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!usable(parent))
+        parent = QApplication::activeWindow();
+    if (!usable(parent))
+        parent = m_lastParent;
+    if (!usable(parent)) {
+        parent = nullptr;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (usable(window) && window->isWindow() &&
+                (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog)) {
+                parent = window;
+                break;
+            }
+        }
+    }
+    if (parent)
+        m_lastParent = parent;
+    return parent;
+}
+
 Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QString &title)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(parentWindow());
     box.setWindowTitle(title.isEmpty() ? applicationTitle : title);
     box.setText(text);
     switch (kind) {
@@ -22,7 +48,10 @@ Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QStrin
     case Kind::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        // Every question comes before a step that cannot be undone (deleting, discarding
+        // typed work, sending again): a hasty Enter must not take it.
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
         // The buttons speak the language of the message.
         box.button(QMessageBox::Yes)->setText(choose(QStringLiteral("Sì"), QStringLiteral("Yes")));
         box.button(QMessageBox::No)->setText(QStringLiteral("No"));

@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include "stylerefresher.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -30,10 +32,11 @@ QLabel[navHint="true"] { color: #5b6b7d; font-size: 9pt; padding-left: 6px; }
 
 FlatButton {
     padding: 6px 16px; border: 1px solid #c3ccd7; border-radius: 5px;
-    background: #ffffff; color: #1d2733; }
+    background: #ffffff; color: #1d2733; outline: none; }
 FlatButton:hover { background: #e6eef7; border-color: #2a7da8; }
+FlatButton:focus { border-color: #2a7da8; }
 FlatButton:pressed { background: #d3e2f1; }
-FlatButton:disabled { color: #9aa6b2; background: #f3f5f8; }
+FlatButton:disabled { color: #9aa6b2; background: #f3f5f8; border-color: #d5dce4; }
 
 QGroupBox { background: #ffffff; border: 1px solid #d5dce4; border-radius: 8px;
     margin-top: 18px; padding: 14px; font-weight: 600; }
@@ -42,7 +45,10 @@ QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 6px; color:
 QLineEdit { padding: 4px 6px; border: 1px solid #c3ccd7; border-radius: 4px;
     background: #ffffff; selection-background-color: #2a7da8; }
 QLineEdit:focus { border-color: #2a7da8; }
-QLineEdit[readOnly="true"] { background: #f3f5f8; color: #3b4856; }
+QLineEdit[readOnly="true"], QPlainTextEdit[readOnly="true"], QTextEdit[readOnly="true"] {
+    background: #eef1f5; color: #3b4856; border-color: #d5dce4; }
+QLineEdit:disabled { background: #eef1f5; color: #9aa6b2; border-color: #d5dce4; }
+QCheckBox:disabled, QRadioButton:disabled { color: #9aa6b2; }
 QTableView { gridline-color: #d5dce4; selection-background-color: #2a7da8;
     selection-color: white; }
 QHeaderView::section { background: #e9eef4; color: #1d2733; padding: 4px;
@@ -65,12 +71,19 @@ void apply(QApplication &application)
     palette.setColor(QPalette::ButtonText, ink);
     palette.setColor(QPalette::Highlight, accent);
     palette.setColor(QPalette::HighlightedText, Qt::white);
+    // Disabled controls must look disabled: greyed text, and boxes without the white of a
+    // field that takes typing.
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, canvas);
     application.setPalette(palette);
 
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(10);
     application.setFont(font);
     application.setStyleSheet(QString::fromLatin1(styleSheet));
+    application.installEventFilter(new StyleRefresher(&application));
 }
 
 } // namespace Theme

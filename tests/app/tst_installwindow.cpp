@@ -11,6 +11,8 @@
 #include "sql.h"
 #include "sqltestutil.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +29,9 @@ private slots:
     void chosenAgentIsKeptAndRecorded();
     void agentMissingFromMasterDataIsRefused();
     void englishButtonSwitchesThisWindow();
+    void missingMasterDataIsExplained_data();
+    void missingMasterDataIsExplained();
+    void closingTheWindowEndsTheProgram();
 
 private:
     void chooseAgent(const QString &code, const QString &name);
@@ -131,6 +136,52 @@ void TestInstallWindow::englishButtonSwitchesThisWindow()
     click("cmdContinua");
     QCOMPARE(m_messages.texts(),
              QStringList{QStringLiteral("Please select an agent to continue ")});
+}
+
+void TestInstallWindow::missingMasterDataIsExplained_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("start"); // of the notice and of the message alike
+    QTest::newRow("Italian") << false << "Manca il file dei dati anagrafici Anagrafica.mdb";
+    QTest::newRow("English") << true << "The master data file Anagrafica.mdb";
+}
+
+void TestInstallWindow::missingMasterDataIsExplained()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, start);
+    auto *notice = m_window->findChild<QLabel *>(QStringLiteral("lblAnagraficaMancante"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    QVERIFY(QFile::remove(m_folder->anagraficaPath()));
+    m_window->hide();
+    m_window->show();
+    if (english)
+        click("cmdLingua");
+    QVERIFY(notice->isVisible());
+    // Where to put the file, and how to make demo data instead.
+    for (const QString &part : {start, m_dir->path(), QStringLiteral("lorvane-demo --data-dir")})
+        QVERIFY2(notice->text().contains(part), qPrintable(part));
+
+    click("cmdAgente");
+    QVERIFY(m_lookup.requests().isEmpty());
+    QCOMPARE(m_messages.shown().size(), 1);
+    QVERIFY(m_messages.lastText().startsWith(start));
+    QVERIFY(m_messages.lastText().contains(m_dir->path()));
+
+    // The file copied in while the window is open: the agents can be listed now.
+    QVERIFY_OK(writeMasterData(m_folder->anagraficaPath(), {}));
+    chooseAgent(QStringLiteral("A01"), QStringLiteral("Rossi"));
+    QCOMPARE(m_lookup.requests().size(), 1);
+    QVERIFY(!notice->isVisible());
+}
+
+void TestInstallWindow::closingTheWindowEndsTheProgram()
+{
+    QSignalSpy quit(m_window.get(), &InstallWindow::quitRequested);
+    QVERIFY(m_window->close());
+    QCOMPARE(quit.count(), 1);
 }
 
 QTEST_MAIN(TestInstallWindow)

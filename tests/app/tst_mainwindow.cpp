@@ -7,6 +7,7 @@
 #include "languageswitch.h"
 #include "mainwindow.h"
 #include "masterfixture.h"
+#include "messageboxes.h"
 #include "orderstore.h"
 #include "recordingmessages.h"
 #include "scriptedlookup.h"
@@ -17,12 +18,37 @@
 #include "theme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
+
+namespace {
+
+constexpr int stillRunning = 7;
+
+// Runs the program's event loop around action, as main does: stillRunning when the program
+// was still running a moment after action, 0 when something made it quit.
+int exitCodeAround(const std::function<void()> &action)
+{
+    QTimer alive;
+    alive.setSingleShot(true);
+    QObject::connect(&alive, &QTimer::timeout, [] { QCoreApplication::exit(stillRunning); });
+    QTimer::singleShot(0, &alive, [&] {
+        action();
+        alive.start(100);
+    });
+    return QApplication::exec();
+}
+
+} // namespace
 
 // Drives the main window as a user would: the navigation buttons, the title bar, quitting,
 // the compaction button, and the refusal of a second copy.
@@ -40,8 +66,13 @@ private slots:
     void onlyTheLeftButtonDrags();
     void compactionTellsStartAndEnd();
     void englishSwitchesTaggedCaptions();
+    void secondCopyIsRefused_data();
     void secondCopyIsRefused();
     void unusableLockFolderIsNotTakenForASecondCopy();
+    void closingAsksLikeEsciWithAnOrderOpen_data();
+    void closingAsksLikeEsciWithAnOrderOpen();
+    void archiveClosedByTheFrameBringsTheMainWindowBack();
+    void realMessageBoxesKeepTheProgramAlive();
     void archiveTakesTurnsWithTheMainWindow();
     void detailsShowTheOrderInTheMainWindow();
     void loadWithoutSettingsAsksForTheFirstRun();
@@ -64,7 +95,7 @@ void TestMainWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_folder = std::make_unique<DataFolder>(m_dir->path());
     QVERIFY_OK(m_folder->prepare());
-    m_messages.clear();
+    m_messages = RecordingMessages();
     m_window = std::make_unique<MainWindow>(*m_folder, m_state, m_messages, m_lookup, m_clock);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -182,6 +213,11 @@ void TestMainWindow::compactionTellsStartAndEnd()
     QTest::mouseClick(button(QStringLiteral("Command2")), Qt::LeftButton);
     QCOMPARE(m_messages.texts(), (QStringList{QStringLiteral("Premere OK per avvio operazioni"),
                                               QStringLiteral("Operazione terminata!")}));
+    m_messages.clear();
+    m_messages.setLanguage(QStringLiteral("IN"));
+    QTest::mouseClick(button(QStringLiteral("Command2")), Qt::LeftButton);
+    QCOMPARE(m_messages.texts(), (QStringList{QStringLiteral("Press OK to start"),
+                                              QStringLiteral("Operation completed!")}));
     auto db = DbConnection::open(m_folder->ordiniPath());
     QVERIFY_OK(db);
     auto count = Sql::scalar(db->database(), QStringLiteral("SELECT count(*) FROM ORDNETT"));
@@ -202,8 +238,25 @@ void TestMainWindow::englishSwitchesTaggedCaptions()
              QStringLiteral("Lorvane"));
 }
 
+void TestMainWindow::secondCopyIsRefused_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Italian") << "IT"
+                             << "Un'altra copia dell'applicazione e' atttualmente in esecuzione."
+                             << "Attenzione.";
+    QTest::newRow("English") << "IN"
+                             << "Another copy of the application is already running."
+                             << "Attention.";
+}
+
 void TestMainWindow::secondCopyIsRefused()
 {
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    m_messages.setLanguage(language);
     InstanceGuard first(m_dir->path());
     QVERIFY(Startup::ensureSingleInstance(first, m_messages));
     QVERIFY(m_messages.shown().isEmpty());
@@ -211,9 +264,104 @@ void TestMainWindow::secondCopyIsRefused()
     InstanceGuard second(m_dir->path());
     QVERIFY(!Startup::ensureSingleInstance(second, m_messages));
     QCOMPARE(m_messages.shown().size(), 1);
-    QCOMPARE(m_messages.shown().first().text,
-             QStringLiteral("Un'altra copia dell'applicazione e' atttualmente in esecuzione."));
-    QCOMPARE(m_messages.shown().first().title, QStringLiteral("Attenzione."));
+    QCOMPARE(m_messages.shown().first().text, text);
+    QCOMPARE(m_messages.shown().first().title, title);
+}
+
+void TestMainWindow::closingAsksLikeEsciWithAnOrderOpen_data()
+{
+    QTest::addColumn<bool>("orderOpen");
+    QTest::addColumn<Messages::Answer>("answer");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no order: the program ends") << false << Messages::Answer::Yes << 0;
+    QTest::newRow("order kept open") << true << Messages::Answer::No << stillRunning;
+    QTest::newRow("order left: the program ends") << true << Messages::Answer::Yes << 0;
+}
+
+void TestMainWindow::closingAsksLikeEsciWithAnOrderOpen()
+{
+    QFETCH(bool, orderOpen);
+    QFETCH(Messages::Answer, answer);
+    QFETCH(int, exitCode);
+    if (orderOpen)
+        QTest::mouseClick(button(QStringLiteral("flbNuovo")), Qt::LeftButton);
+    m_messages.clear();
+    m_messages.answerNext(answer);
+
+    // What the window manager's close button and Alt+F4 do.
+    QCOMPARE(exitCodeAround([this] { m_window->close(); }), exitCode);
+    const QStringList asked =
+        orderOpen ? QStringList{QStringLiteral("Le modifiche non saranno registrate! Uscire?")}
+                  : QStringList{};
+    QCOMPARE(m_messages.texts(), asked);
+    QCOMPARE(m_window->isVisible(), exitCode == stillRunning);
+    if (exitCode == stillRunning)
+        QCOMPARE(m_window->visiblePanel(), QStringLiteral("frmOrdineTestata"));
+}
+
+void TestMainWindow::archiveClosedByTheFrameBringsTheMainWindowBack()
+{
+    QTest::mouseClick(button(QStringLiteral("flbMostra")), Qt::LeftButton);
+    QWidget *archive = m_window->archive();
+    QCOMPARE(exitCodeAround([archive] { archive->close(); }), stillRunning);
+    QVERIFY(!archive->isVisible());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::realMessageBoxesKeepTheProgramAlive()
+{
+    // A sent order: deleting it is asked, then refused, while the main window is hidden.
+    OrderHeader header;
+    header.enterprise = QStringLiteral("TL");
+    header.customer = QStringLiteral("C0001");
+    header.season = QStringLiteral("PE27");
+    header.number = QStringLiteral("7");
+    header.orderDate = QDate(2027, 3, 1);
+    header.deliveryDate = QDate(2027, 4, 30);
+    OrderStore store(m_folder->ordiniPath());
+    QVERIFY(store.save(header, QString(), SaveMode::NewOrder));
+    QVERIFY(store.setState(QStringLiteral("000007"), OrderState::Sent));
+
+    MessageBoxes boxes;
+    m_window = std::make_unique<MainWindow>(*m_folder, m_state, boxes, m_lookup, m_clock);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::mouseClick(button(QStringLiteral("flbMostra")), Qt::LeftButton);
+    ArchiveWindow *archive = m_window->archive();
+    QVERIFY(!m_window->isVisible());
+
+    // Answers each box as the user would, noting what it showed and whom it belonged to.
+    struct Seen {
+        QString text;
+        QWidget *parent;
+        QString defaultButton;
+    };
+    QList<Seen> seen;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            if (!box || !box->isVisible())
+                continue;
+            seen.append({box->text(), box->parentWidget(),
+                         box->defaultButton() ? box->defaultButton()->text() : QString()});
+            QAbstractButton *answer = box->button(QMessageBox::Yes);
+            (answer ? answer : box->button(QMessageBox::Ok))->click();
+        }
+    });
+    user.start(20);
+
+    QCOMPARE(exitCodeAround([archive] { archive->cmdCancella_Click(); }), stillRunning);
+    user.stop();
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.at(0).text, QStringLiteral("Procedere con la cancellazione dell'ordine N° "
+                                             "000007 !!"));
+    QCOMPARE(seen.at(0).defaultButton, QStringLiteral("No"));
+    QCOMPARE(seen.at(1).text, QStringLiteral("Operazione non consentita su un Ordine già inviato"));
+    for (const Seen &box : std::as_const(seen))
+        QCOMPARE(box.parent, archive);
+    QVERIFY(archive->isVisible());
 }
 
 void TestMainWindow::unusableLockFolderIsNotTakenForASecondCopy()

@@ -28,6 +28,8 @@ private slots:
     void seasonLookupNeedsEnterpriseAndAgent();
     void saveChecksThenStoresAndAsksForRestart();
     void cancelRestoresWhatWasThere();
+    void cancelAfterSaveKeepsWhatWasSaved_data();
+    void cancelAfterSaveKeepsWhatWasSaved();
     void firstRunCannotLeaveWithoutSaving();
 
 private:
@@ -236,6 +238,10 @@ void TestSettingsPanel::cancelRestoresWhatWasThere()
     settings.agent = QStringLiteral("A01");
     settings.season = QStringLiteral("PE27");
     settings.firstOrderNumber = QStringLiteral("7");
+    settings.keepFilesOnServer = true;
+    settings.updateType = QStringLiteral("A");
+    settings.language = QStringLiteral("IT");
+    settings.backupFolder = QStringLiteral("/backup");
     saveRow(settings);
     m_panel->LeggiSettaggi(QStringLiteral("settaggi"));
     m_panel->flbSettaggi_Click();
@@ -247,6 +253,12 @@ void TestSettingsPanel::cancelRestoresWhatWasThere()
     });
     click("cmdDitta");
     widget<QLineEdit>("txtPrimoNumero")->setText(QStringLiteral("99"));
+    // Every other box of the panel changed too.
+    QTest::mouseClick(widget<QCheckBox>("chkNonCancellaSuServer"), Qt::LeftButton);
+    QTest::mouseClick(widget<QCheckBox>("chkCompattaAnagrafica"), Qt::LeftButton);
+    QTest::mouseClick(widget<QRadioButton>("Option2"), Qt::LeftButton);
+    QTest::mouseClick(widget<QCheckBox>("chkLingua_1"), Qt::LeftButton);
+    widget<QLineEdit>("txtCartellaBackup")->setText(QStringLiteral("/media/stick"));
 
     QSignalSpy closed(m_panel.get(), &SettingsPanel::closeRequested);
     click("cmdAnnullaSettaggi");
@@ -256,7 +268,56 @@ void TestSettingsPanel::cancelRestoresWhatWasThere()
     QCOMPARE(m_state.season, QStringLiteral("PE27"));
     QCOMPARE(widget<QLineEdit>("txtDitta")->text(), QStringLiteral("Tessiture Lariane"));
     QCOMPARE(widget<QLineEdit>("txtPrimoNumero")->text(), QStringLiteral("7"));
+    QVERIFY(widget<QCheckBox>("chkNonCancellaSuServer")->isChecked());
+    QVERIFY(!widget<QCheckBox>("chkCompattaAnagrafica")->isChecked());
+    QVERIFY(widget<QRadioButton>("Option1")->isChecked());
+    QVERIFY(widget<QCheckBox>("chkLingua_0")->isChecked());
+    QVERIFY(!widget<QCheckBox>("chkLingua_1")->isChecked());
+    QCOMPARE(widget<QLineEdit>("txtCartellaBackup")->text(), QStringLiteral("/backup"));
     QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestSettingsPanel::cancelAfterSaveKeepsWhatWasSaved_data()
+{
+    QTest::addColumn<bool>("reopened"); // the panel opened again between save and cancel
+    QTest::newRow("cancel on the panel opened again") << true;
+    QTest::newRow("cancel right after the save") << false;
+}
+
+void TestSettingsPanel::cancelAfterSaveKeepsWhatWasSaved()
+{
+    QFETCH(bool, reopened);
+    Settings settings;
+    settings.enterprise = QStringLiteral("TL");
+    settings.agent = QStringLiteral("A01");
+    settings.season = QStringLiteral("PE27");
+    saveRow(settings);
+    m_panel->LeggiSettaggi(QStringLiteral("settaggi"));
+    m_panel->flbSettaggi_Click();
+    click("cmdModificaSettaggi");
+    m_lookup.answerNext([this](const LookupRequest &) {
+        m_state.enterprise = QStringLiteral("MV");
+        return std::optional<LookupChoice>(LookupChoice{
+            LookupKind::Ditta, QStringLiteral("MV"), QStringLiteral("Maglificio Valle"), {}});
+    });
+    click("cmdDitta");
+    m_state.agent = QStringLiteral("B01");
+    m_state.season = QStringLiteral("AI27");
+    QTest::mouseClick(widget<QCheckBox>("chkAttendiCreazioneAnagrafica"), Qt::LeftButton);
+    click("cmdSalvaSettaggi");
+    QVERIFY(m_messages.lastText().startsWith(u"Riavviare"));
+
+    if (reopened)
+        m_panel->flbSettaggi_Click();
+    click("cmdAnnullaSettaggi");
+    // New orders must go out under what the stored row says.
+    QCOMPARE(m_state.enterprise, QStringLiteral("MV"));
+    QCOMPARE(m_state.agent, QStringLiteral("B01"));
+    QCOMPARE(m_state.season, QStringLiteral("AI27"));
+    QVERIFY(widget<QCheckBox>("chkAttendiCreazioneAnagrafica")->isChecked());
+    const auto stored = SettingsStore::read(m_folder->ordiniPath(), QString());
+    QVERIFY_OK(stored);
+    QCOMPARE((*stored)->enterprise, m_state.enterprise);
 }
 
 void TestSettingsPanel::firstRunCannotLeaveWithoutSaving()

@@ -220,17 +220,21 @@ void TestArchiveWindow::opensOnTheListFace_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QString>("stateText"); // of the order to send
     QTest::newRow("Italian") << QStringLiteral("IT")
                              << QStringList{"Data", "N° Ordine", "Codice", "Ragione Sociale",
-                                            "Stato"};
+                                            "Stato"}
+                             << QStringLiteral("Da Inviare");
     QTest::newRow("English") << QStringLiteral("IN")
-                             << QStringList{"Data", "N° Order", "Code", "Description", "State"};
+                             << QStringList{"Date", "N° Order", "Code", "Description", "State"}
+                             << QStringLiteral("To be sent");
 }
 
 void TestArchiveWindow::opensOnTheListFace()
 {
     QFETCH(QString, language);
     QFETCH(QStringList, headings);
+    QFETCH(QString, stateText);
     m_state.language = language;
     if (language == u"IN")
         CaptionTable::english().apply(m_window.get());
@@ -257,6 +261,7 @@ void TestArchiveWindow::opensOnTheListFace()
     for (int column = 0; column < ArchiveModel::ColumnCount; ++column)
         shown << grid()->model()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(shown, headings);
+    QCOMPARE(grid()->model()->index(0, ArchiveModel::State).data().toString(), stateText);
     // Each column keeps its share of the list's width.
     const int width = grid()->viewport()->width();
     QCOMPARE(grid()->columnWidth(ArchiveModel::CustomerName), width * 45 / 100);

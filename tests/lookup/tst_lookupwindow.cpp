@@ -1,8 +1,10 @@
+#include "dbconnection.h"
 #include "globali.h"
 #include "lookupfixture.h"
 #include "lookupwindow.h"
 #include "masterfixture.h"
 #include "recordingmessages.h"
+#include "sql.h"
 #include "sqltestutil.h"
 #include "wincolor.h"
 
@@ -45,6 +47,10 @@ private slots:
     void leavingWithoutAChoiceRestoresTheState();
     void browseModeChoosesNothing();
     void keyboardAloneSearchesAndChooses();
+    void enterInTheSearchBoxChooses_data();
+    void enterInTheSearchBoxChooses();
+    void clicksWriteNothingIntoTheSearchBox();
+    void sizeFitsTheTextsAndIsRemembered();
     void unreadableDatabaseIsReported_data();
     void unreadableDatabaseIsReported();
     void titleBarDragsTheWindow();
@@ -246,7 +252,9 @@ void TestLookupWindow::listsEachKindWithItsHeadings()
     LookupRequest asked = request(heading, QStringLiteral("English"));
     asked.sizeTwips = twips;
     QVERIFY(startWindow(asked));
-    QCOMPARE(m_window->size(), twips / 15);
+    // The caller's size, or wider when the texts need it.
+    QCOMPARE(m_window->height(), twips.height() / 15);
+    QVERIFY(m_window->width() >= twips.width() / 15);
     QCOMPARE(label("lblTestata")->text(), heading);
     QVERIFY(label("lblTestata")->isVisible());
     QVERIFY(!label("lblTestataIN")->isVisible());
@@ -270,6 +278,13 @@ void TestLookupWindow::listsEachKindWithItsHeadings()
         total += header->sectionSize(section);
     }
     QCOMPARE(total, grid()->viewport()->width());
+    // No text of the list is cut either.
+    for (int section = 0; section < headers.size(); ++section) {
+        for (const QString &text : column(section))
+            QVERIFY2(grid()->fontMetrics().horizontalAdvance(text.trimmed()) <
+                         header->sectionSize(section),
+                     qPrintable(text));
+    }
     if (headers.size() == 2) // wide enough for the shares as they are: a quarter for the code
         QVERIFY(qAbs(header->sectionSize(0) - total / 4) <= 1);
 }
@@ -315,7 +330,6 @@ void TestLookupWindow::headerClickSortsDescendingThenAscending()
              colorFromNumber(5209469));
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
              colorFromNumber(8433583));
-    QCOMPARE(txtCodice()->text(), QStringLiteral("Sconto 50% Outlet"));
     QCOMPARE(m_state.customer, QStringLiteral("C102"));
 
     clickHeader(1);
@@ -333,9 +347,10 @@ void TestLookupWindow::searchMatchesTheStartOfTheCurrentColumn_data()
     QTest::addColumn<QStringList>("codes");
 
     QTest::newRow("code before any click")
-        << -1 << "c10" << QStringList{"C104", "C103", "C102", "C101", "C100"};
+        << -1 << "c10" << QStringList{"C100", "C101", "C102", "C103", "C104"};
     QTest::newRow("code, not inside it") << -1 << "10" << QStringList{};
-    QTest::newRow("name after a click, any case") << 1 << "BIANCHI" << QStringList{"C103", "C104"};
+    QTest::newRow("name after a click keeps its order, any case")
+        << 1 << "BIANCHI" << QStringList{"C104", "C103"};
     QTest::newRow("apostrophe") << 1 << "d'amico" << QStringList{"C101"};
     QTest::newRow("percent matches itself") << 1 << "sconto 50%" << QStringList{"C102"};
     QTest::newRow("underscore matches itself") << 1 << "bianchi_" << QStringList{"C103"};
@@ -350,10 +365,9 @@ void TestLookupWindow::searchMatchesTheStartOfTheCurrentColumn()
 
     QVERIFY(startWindow(request(QStringLiteral("   Clienti"))));
     if (clicked >= 0)
-        clickHeader(clicked); // a first sort, descending; the search then goes ascending
-    txtCodice()->clear();
+        clickHeader(clicked); // a first sort, descending, which the search keeps
+    // The list narrows as the text is typed.
     QTest::keyClicks(txtCodice(), typed);
-    QTest::keyClick(txtCodice(), Qt::Key_Return);
 
     QCOMPARE(column(), codes);
     QVERIFY(m_messages.shown().isEmpty());
@@ -655,21 +669,109 @@ void TestLookupWindow::keyboardAloneSearchesAndChooses()
     QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
              QColor(Qt::white));
 
-    // Typing on the list goes to the search box; Enter searches and returns to the list.
+    // Typing on the list goes to the search box, and the list follows it.
     type(QStringLiteral("bian"));
     QCOMPARE(QApplication::focusWidget(), txtCodice());
     QCOMPARE(txtCodice()->text(), QStringLiteral("bian"));
-    press(Qt::Key_Return);
-    QCOMPARE(column(), (QStringList{"C104", "C103"}));
-    QCOMPARE(QApplication::focusWidget(), grid());
+    QCOMPARE(column(), (QStringList{"C103", "C104"}));
 
-    // Down checks the next row, Enter chooses it.
+    // Tab and Down both lead to the list; moving on it leaves the search text alone.
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), grid());
+    QTest::keyClick(txtCodice(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), grid());
     press(Qt::Key_Down);
-    QCOMPARE(txtCodice()->text(), QStringLiteral("Bianchi_Tessuti"));
+    QCOMPARE(m_state.customer, QStringLiteral("C104"));
+    QCOMPARE(txtCodice()->text(), QStringLiteral("bian"));
     press(Qt::Key_Return);
     QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_state.customer, QStringLiteral("C104"));
+    QCOMPARE(m_state.chosenValue, QStringLiteral("Bianchini Sport"));
+}
+
+void TestLookupWindow::enterInTheSearchBoxChooses_data()
+{
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosenCode");
+    // A list with a search narrows to the typed start; the short lists go to it.
+    QTest::newRow("customers narrowed") << "   Clienti"
+                                        << "c102"
+                                        << "C102";
+    QTest::newRow("seasons, cursor moved") << "  Stagione"
+                                           << "w"
+                                           << "W24";
+    QTest::newRow("nothing typed: the first row") << "   Clienti"
+                                                  << ""
+                                                  << "";
+}
+
+void TestLookupWindow::enterInTheSearchBoxChooses()
+{
+    QFETCH(QString, heading);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosenCode);
+    QVERIFY(startWindow(request(heading)));
+    if (chosenCode.isEmpty())
+        chosenCode = column().first();
+    txtCodice()->setFocus();
+    QTest::keyClicks(txtCodice(), typed);
+    QTest::keyClick(txtCodice(), Qt::Key_Return);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_handedOver.size(), 1);
+    QCOMPARE(m_handedOver.first().code, chosenCode);
+}
+
+void TestLookupWindow::clicksWriteNothingIntoTheSearchBox()
+{
+    QVERIFY(startWindow(request(QStringLiteral("   Clienti"))));
+    clickRow(QStringLiteral("C103"));
+    QCOMPARE(txtCodice()->text(), QString());
     QCOMPARE(m_state.customer, QStringLiteral("C103"));
-    QCOMPARE(m_state.chosenValue, QStringLiteral("Bianchi_Tessuti"));
+    clickHeader(2);
+    QCOMPARE(txtCodice()->text(), QString());
+
+    // A search typed, then a header clicked: the whole list comes back, sorted, and the box
+    // that no longer narrows it empties.
+    QTest::keyClicks(txtCodice(), QStringLiteral("bian"));
+    clickHeader(1);
+    QCOMPARE(column().size(), 6);
+    QCOMPARE(txtCodice()->text(), QString());
+}
+
+void TestLookupWindow::sizeFitsTheTextsAndIsRemembered()
+{
+    // A customer whose name and address are longer than the caller's window allows.
+    {
+        auto db = DbConnection::open(m_path);
+        QVERIFY_OK(db);
+        QVERIFY_OK(Sql::exec(db->database(),
+                             QStringLiteral("INSERT INTO clienti (ditta, agente, conto, "
+                                            "ragionesociale, indirizzo, \"località\", provincia, "
+                                            "nazione) VALUES ('TL', 'A01', 'C900', "
+                                            "'Abbigliamento Fratelli Castelnuovo di Sopra', "
+                                            "'Via Giuseppe Garibaldi Eroe dei Due Mondi 1234', "
+                                            "'Castelnuovo', 'MI', 'IT')")));
+    }
+    const LookupRequest customers = request(QStringLiteral("   Clienti"));
+    QVERIFY(startWindow(customers));
+    QVERIFY(m_window->width() > customers.sizeTwips.width() / 15);
+    for (int section = 0; section < 6; ++section) {
+        for (const QString &text : column(section))
+            QVERIFY2(grid()->fontMetrics().horizontalAdvance(text.trimmed()) <
+                         grid()->horizontalHeader()->sectionSize(section),
+                     qPrintable(text));
+    }
+
+    // The user makes it larger; the next visit of that list keeps his size, other lists not.
+    const QSize chosen = m_window->size() + QSize(60, 80);
+    m_window->resize(chosen);
+    m_window->cmdEsciZoom_Click();
+    QVERIFY(startWindow(request(QStringLiteral("  Ditta"))));
+    QCOMPARE(m_window->size(), customers.sizeTwips / 15);
+    m_window->cmdEsciZoom_Click();
+    QVERIFY(startWindow(customers));
+    QCOMPARE(m_window->size(), chosen);
 }
 
 void TestLookupWindow::unreadableDatabaseIsReported_data()
@@ -712,10 +814,8 @@ void TestLookupWindow::modelStaysConsistentThroughLoads()
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(startWindow(request(QStringLiteral("   Clienti"))));
     clickHeader(2);
-    txtCodice()->clear();
     QTest::keyClicks(txtCodice(), QStringLiteral("via"));
-    QTest::keyClick(txtCodice(), Qt::Key_Return);
-    QCOMPARE(column(), (QStringList{"C103", "C102", "C100"})); // Via Dante, Po, Roma
+    QCOMPARE(column(), (QStringList{"C100", "C102", "C103"})); // Via Roma, Po, Dante
     press(Qt::Key_Escape);
     QCOMPARE(grid()->model()->rowCount(), 0);
 }

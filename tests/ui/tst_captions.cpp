@@ -64,6 +64,10 @@ void TestCaptions::applySwitchesTaggedControlsOnly()
     auto *missing = new QLabel(QStringLiteral("Mancante"), &frame);
     missing->setProperty(tagProperty, QStringLiteral("99"));
     auto *untagged = new QLabel(QStringLiteral("Titolo"), &frame);
+    // A box of our own whose hint follows the language, its text left alone.
+    auto *date = new QLineEdit(QStringLiteral("01/03/2027"), &frame);
+    date->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
+    date->setProperty(englishPlaceholderProperty, QStringLiteral("dd/mm/yyyy"));
     auto *grid = new QTableView(&frame);
     grid->setProperty(tagProperty, QStringLiteral("5"));
     grid->setWindowTitle(QStringLiteral("Griglia"));
@@ -76,6 +80,8 @@ void TestCaptions::applySwitchesTaggedControlsOnly()
     QCOMPARE(check->text(), QStringLiteral("Four"));
     QCOMPARE(missing->text(), QString());
     QCOMPARE(untagged->text(), QStringLiteral("Titolo"));
+    QCOMPARE(date->placeholderText(), QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(date->text(), QStringLiteral("01/03/2027"));
     QCOMPARE(grid->windowTitle(), QStringLiteral("Griglia"));
 }
 
