@@ -36,20 +36,26 @@ std::expected<QStringList, DbError> setAsideCompanions(const QString &databasePa
     return moved;
 }
 
+std::expected<void, DbError> foldLog(const QString &databasePath)
+{
+    auto connection = DbConnection::open(databasePath);
+    if (!connection)
+        return std::unexpected(connection.error());
+    // Columns: busy, log frames, frames folded in. Harmless on a rollback-journal file.
+    auto checkpoint =
+        Sql::exec(connection->database(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!checkpoint)
+        return std::unexpected(checkpoint.error());
+    if (checkpoint->next() && checkpoint->value(0).toInt() != 0)
+        return std::unexpected(DbError{QStringLiteral("%1 is still in use").arg(databasePath)});
+    return {};
+}
+
 std::expected<void, DbError> replace(const QString &newFile, const QString &target)
 {
     if (QFileInfo::exists(target)) {
-        auto connection = DbConnection::open(target);
-        if (!connection)
-            return std::unexpected(connection.error());
-        // Columns: busy, log frames, frames folded in. Harmless on a rollback-journal file.
-        auto checkpoint =
-            Sql::exec(connection->database(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        if (!checkpoint)
-            return std::unexpected(checkpoint.error());
-        if (checkpoint->next() && checkpoint->value(0).toInt() != 0)
-            return std::unexpected(
-                DbError{QStringLiteral("%1 is still in use and cannot be replaced").arg(target)});
+        if (auto folded = foldLog(target); !folded)
+            return folded;
     }
     // The last connection has closed: an empty log and its index may remain and belong to
     // the old file, a log with content would be evidence of a write nobody has seen.

@@ -18,10 +18,14 @@ QStringList companions(const QString &databasePath);
 // Answers the new names.
 std::expected<QStringList, DbError> setAsideCompanions(const QString &databasePath);
 
-// Puts a finished database file in place of target with an atomic rename. The target's
-// write-ahead log is first folded into it and the log removed; a log that cannot be folded
-// in (another connection still reads the file) refuses the swap, since the new file would
-// otherwise inherit a stale log. Connections to target must be closed by the caller.
+// Folds the write-ahead log of an existing database into the file itself, so that the file
+// alone holds every commit: call it before the file is copied (a backup, a transfer).
+// Refused while another connection still reads from the log.
+std::expected<void, DbError> foldLog(const QString &databasePath);
+
+// Puts a finished database file in place of target with an atomic rename. The target's log
+// is first folded in (see foldLog) and removed, since the new file would otherwise inherit
+// a stale one. Connections to target must be closed by the caller.
 std::expected<void, DbError> replace(const QString &newFile, const QString &target);
 
 } // namespace DatabaseFiles
