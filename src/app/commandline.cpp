@@ -50,6 +50,10 @@ QString CommandLine::helpText() const
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({m_dataDir, m_noSplash});
+    if (!m_commands.isEmpty())
+        parser.addPositionalArgument(QStringLiteral("command"),
+                                     QStringLiteral("A job to run without the windows."),
+                                     QStringLiteral("[command [arguments]]"));
     QString text = parser.helpText();
     if (!m_commands.isEmpty()) {
         text += QStringLiteral("\nCommands (they need no display; COMMAND --help tells more):\n");

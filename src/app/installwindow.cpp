@@ -26,18 +26,19 @@ namespace {
 MessageText missingMasterData(const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
-    return {u"Manca il file dei dati anagrafici Anagrafica.mdb (agenti, clienti, articoli). "
-            u"Copiarlo nella cartella dei dati:\n" +
+    const QString demo = u"    lorvane-demo --data-dir \"" + shown + u'"';
+    return {u"Manca il file dei dati anagrafici Anagrafica.mdb (agenti, clienti, articoli).\n"
+            u"Copiarlo nella cartella dei dati\n    " +
                 shown +
-                u"\npoi scegliere l'agente. Per provare il programma con dati dimostrativi: "
-                u"lorvane-demo --data-dir \"" +
-                shown + u'"',
-            u"The master data file Anagrafica.mdb (agents, customers, articles) is missing. "
-            u"Copy it into the data folder:\n" +
+                u"\ne poi scegliere l'agente.\n"
+                u"Per provare il programma con dati dimostrativi:\n" +
+                demo,
+            u"The master data file Anagrafica.mdb (agents, customers, articles) is missing.\n"
+            u"Copy it into the data folder\n    " +
                 shown +
-                u"\nthen choose the agent. To try the program with demo data: "
-                u"lorvane-demo --data-dir \"" +
-                shown + u'"'};
+                u"\nand then choose the agent.\n"
+                u"To try the program with demo data:\n" +
+                demo};
 }
 
 } // namespace
@@ -55,7 +56,7 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
 {
     setObjectName(QStringLiteral("frmInstall"));
     setWindowTitle(QStringLiteral("Install Lorvane"));
-    resize(620, 300);
+    resize(660, 300);
 
     auto *heading = new QLabel(QStringLiteral("Install Lorvane"), this);
     heading->setObjectName(QStringLiteral("lblIntestazione"));
@@ -73,6 +74,9 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     m_lblAnagraficaMancante->setText(missing.italian);
     m_lblAnagraficaMancante->setProperty(englishTextProperty, missing.english);
     m_lblAnagraficaMancante->setWordWrap(true);
+    m_lblAnagraficaMancante->setStyleSheet(
+        QStringLiteral("background: #fff6e0; border: 1px solid #e8c77a; border-left: 4px solid "
+                       "#d99a1c; border-radius: 4px; padding: 8px 10px; color: #1d2733;"));
     m_lblAnagraficaMancante->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_txtAgente->setObjectName(QStringLiteral("txtAgente"));

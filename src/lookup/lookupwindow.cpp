@@ -353,17 +353,16 @@ void LookupWindow::updateSearchCaption()
     const bool english = m_state.english();
     const int column = m_model->currentColumn();
     const QString heading = m_model->headerData(column, Qt::Horizontal).toString();
-    // Kinds without a search only re-sort on Enter: say so.
+    // Lists with a search narrow to the typed start; the short ones go to the first row
+    // that starts with it.
     const bool filterable = m_kind && LookupQuery(*m_kind, {}).filterable();
-    if (filterable) {
-        m_lblCerca->setText((english ? u"Search in " : u"Cerca in ") + heading);
-        m_txtCodice->setPlaceholderText(english ? QStringLiteral("start of the text, then Enter")
-                                                : QStringLiteral("inizio del testo, poi Invio"));
-    } else {
-        m_lblCerca->setText((english ? u"Sort by " : u"Ordina per ") + heading);
-        m_txtCodice->setPlaceholderText(english ? QStringLiteral("Enter sorts")
-                                                : QStringLiteral("Invio ordina"));
-    }
+    m_lblCerca->setText((english ? u"Search in " : u"Cerca in ") + heading);
+    if (filterable)
+        m_txtCodice->setPlaceholderText(english ? QStringLiteral("start of the text")
+                                                : QStringLiteral("inizio del testo"));
+    else
+        m_txtCodice->setPlaceholderText(english ? QStringLiteral("start of the text: goes to it")
+                                                : QStringLiteral("inizio del testo: ci va"));
 }
 
 bool LookupWindow::CaricaListaZoom(int sortColumn, const QString &filter)
