@@ -61,22 +61,17 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     auto *heading = new QLabel(QStringLiteral("Install Lorvane"), this);
     heading->setObjectName(QStringLiteral("lblIntestazione"));
     auto *caption = named(new QLabel(QStringLiteral("Inserimento Agente"), this), "lblTitolo", 550);
-    caption->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 600; color: #1f3a5f;"));
     auto *prompt =
         named(new QLabel(QStringLiteral("Selezionare l'agente"), this), "lblSeleziona", 551);
     auto *agentLabel = named(new QLabel(QStringLiteral("Agente"), this), "lblAgente", 552);
     auto *notice = named(
         new QLabel(QStringLiteral("Dopo la conferma i dati non saranno più modificabili"), this),
         "lblAvviso", 553);
-    notice->setStyleSheet(QStringLiteral("color: #5b6b7d;"));
     const MessageText missing = missingMasterData(folder.path());
     m_lblAnagraficaMancante->setObjectName(QStringLiteral("lblAnagraficaMancante"));
     m_lblAnagraficaMancante->setText(missing.italian);
     m_lblAnagraficaMancante->setProperty(englishTextProperty, missing.english);
     m_lblAnagraficaMancante->setWordWrap(true);
-    m_lblAnagraficaMancante->setStyleSheet(
-        QStringLiteral("background: #fff6e0; border: 1px solid #e8c77a; border-left: 4px solid "
-                       "#d99a1c; border-radius: 4px; padding: 8px 10px; color: #1d2733;"));
     m_lblAnagraficaMancante->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_txtAgente->setObjectName(QStringLiteral("txtAgente"));

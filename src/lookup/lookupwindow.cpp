@@ -28,20 +28,6 @@ constexpr double twipsPerPixel = 15.0;
 constexpr int borderMargin = 1;
 constexpr int bodyMargin = 12;
 
-const char *const windowStyle = R"(
-QDialog#frmZoom { background: #f3f5f8; border: 1px solid #1f3a5f; }
-QLabel#lblIntestazione { background: #1f3a5f; }
-QLabel#lblTestata, QLabel#lblTestataIN { color: white; font-size: 12pt; font-weight: 600; }
-QLabel#lblCerca { color: #3b4856; }
-QLabel#lblTaglie { color: #1f3a5f; font-weight: 600; }
-QLabel#lblHint { color: #5b6b7d; font-size: 9pt; }
-QLabel#Label1 { color: #1f3a5f; font-weight: 600; }
-QTableView#flxGridZoom { background: #ffffff; alternate-background-color: #f5f8fb;
-    border: 1px solid #c3ccd7; gridline-color: #e3e8ee; }
-QTableView#flxGridZoom:focus { border-color: #2a7da8; }
-QTableView#flxGridZoom::item { padding: 0 6px; }
-)";
-
 } // namespace
 
 LookupWindow::LookupWindow(QString anagraficaPath, Globali &state, Messages &messages,
@@ -53,7 +39,6 @@ LookupWindow::LookupWindow(QString anagraficaPath, Globali &state, Messages &mes
 {
     setObjectName(QStringLiteral("frmZoom"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(windowStyle));
     buildUi();
 }
 
