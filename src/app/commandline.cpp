@@ -73,7 +73,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments) const
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments))
         return printed(mistake(parser.errorText()), 1, true);
-    if (parser.isSet(QStringLiteral("help")))
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
         return printed(helpText(), 0);
     if (parser.isSet(QStringLiteral("version")))
         return printed(QCoreApplication::applicationName() + u' ' +
@@ -112,7 +112,7 @@ int CommandLine::runCommand(const Parsed &parsed) const
         print(mistake(parser.errorText()), true);
         return 1;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         print(parser.helpText(), false);
         return 0;
     }
