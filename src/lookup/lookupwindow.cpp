@@ -302,8 +302,17 @@ void LookupWindow::PosizionaZoom(QSize twips)
         const int chrome = 2 * (borderMargin + bodyMargin + m_grid->frameWidth()) +
                            m_grid->verticalScrollBar()->sizeHint().width();
         size.setWidth(std::max(size.width(), content + chrome));
-        if (const QScreen *shown = screen())
-            size.setWidth(std::min(size.width(), shown->availableGeometry().width() * 9 / 10));
+        // Tall enough for a good number of rows when the list has them.
+        constexpr int rowsShown = 14;
+        const int others = sizeHint().height() - m_grid->sizeHint().height();
+        const int rows = std::min(m_model->rowCount(), rowsShown);
+        size.setHeight(std::max(size.height(),
+                                others + m_header->sizeHint().height() + 2 * m_grid->frameWidth() +
+                                    rows * m_grid->verticalHeader()->defaultSectionSize()));
+        if (const QScreen *shown = screen()) {
+            const QSize room = shown->availableGeometry().size() * 9 / 10;
+            size = size.boundedTo(room);
+        }
     }
     m_resizingToFit = true;
     resize(size.expandedTo(minimumSize()));
