@@ -470,10 +470,8 @@ void LookupWindow::currentCellChanged(const QModelIndex &current)
 void LookupWindow::CheckRiga(int column)
 {
     const QModelIndex current = m_grid->currentIndex();
-    if (!m_kind || !current.isValid()) {
-        m_txtCodice->clear();
+    if (!m_kind || !current.isValid())
         return;
-    }
     if (column >= 0 && column != m_model->currentColumn())
         setCurrentColumn(column);
     const int row = current.row();
