@@ -401,6 +401,9 @@ void TestMainWindow::loadShowsAgentAndSeasonAndSwitchesLanguage()
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblStagione"))->text(),
              QStringLiteral("Primavera Estate 2027"));
     QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("New Order"));
+    // The date boxes hint at the date in the language's own order of letters.
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtDataConsegna"))->placeholderText(),
+             QStringLiteral("dd/mm/yyyy"));
     QVERIFY(m_messages.shown().isEmpty());
 }
 
