@@ -50,6 +50,10 @@ QString CommandLine::helpText() const
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({m_dataDir, m_noSplash});
+    if (!m_commands.isEmpty())
+        parser.addPositionalArgument(QStringLiteral("command"),
+                                     QStringLiteral("A job to run without the windows."),
+                                     QStringLiteral("[command [arguments]]"));
     QString text = parser.helpText();
     if (!m_commands.isEmpty()) {
         text += QStringLiteral("\nCommands (they need no display; COMMAND --help tells more):\n");
@@ -69,7 +73,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments) const
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments))
         return printed(mistake(parser.errorText()), 1, true);
-    if (parser.isSet(QStringLiteral("help")))
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
         return printed(helpText(), 0);
     if (parser.isSet(QStringLiteral("version")))
         return printed(QCoreApplication::applicationName() + u' ' +
@@ -108,7 +112,7 @@ int CommandLine::runCommand(const Parsed &parsed) const
         print(mistake(parser.errorText()), true);
         return 1;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         print(parser.helpText(), false);
         return 0;
     }

@@ -26,18 +26,19 @@ namespace {
 MessageText missingMasterData(const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
-    return {u"Manca il file dei dati anagrafici Anagrafica.mdb (agenti, clienti, articoli). "
-            u"Copiarlo nella cartella dei dati:\n" +
+    const QString demo = u"    lorvane-demo --data-dir \"" + shown + u'"';
+    return {u"Manca il file dei dati anagrafici Anagrafica.mdb (agenti, clienti, articoli).\n"
+            u"Copiarlo nella cartella dei dati\n    " +
                 shown +
-                u"\npoi scegliere l'agente. Per provare il programma con dati dimostrativi: "
-                u"lorvane-demo --data-dir \"" +
-                shown + u'"',
-            u"The master data file Anagrafica.mdb (agents, customers, articles) is missing. "
-            u"Copy it into the data folder:\n" +
+                u"\ne poi scegliere l'agente.\n"
+                u"Per provare il programma con dati dimostrativi:\n" +
+                demo,
+            u"The master data file Anagrafica.mdb (agents, customers, articles) is missing.\n"
+            u"Copy it into the data folder\n    " +
                 shown +
-                u"\nthen choose the agent. To try the program with demo data: "
-                u"lorvane-demo --data-dir \"" +
-                shown + u'"'};
+                u"\nand then choose the agent.\n"
+                u"To try the program with demo data:\n" +
+                demo};
 }
 
 } // namespace
@@ -55,19 +56,17 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
 {
     setObjectName(QStringLiteral("frmInstall"));
     setWindowTitle(QStringLiteral("Install Lorvane"));
-    resize(620, 300);
+    resize(660, 300);
 
     auto *heading = new QLabel(QStringLiteral("Install Lorvane"), this);
     heading->setObjectName(QStringLiteral("lblIntestazione"));
     auto *caption = named(new QLabel(QStringLiteral("Inserimento Agente"), this), "lblTitolo", 550);
-    caption->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 600; color: #1f3a5f;"));
     auto *prompt =
         named(new QLabel(QStringLiteral("Selezionare l'agente"), this), "lblSeleziona", 551);
     auto *agentLabel = named(new QLabel(QStringLiteral("Agente"), this), "lblAgente", 552);
     auto *notice = named(
         new QLabel(QStringLiteral("Dopo la conferma i dati non saranno più modificabili"), this),
         "lblAvviso", 553);
-    notice->setStyleSheet(QStringLiteral("color: #5b6b7d;"));
     const MessageText missing = missingMasterData(folder.path());
     m_lblAnagraficaMancante->setObjectName(QStringLiteral("lblAnagraficaMancante"));
     m_lblAnagraficaMancante->setText(missing.italian);

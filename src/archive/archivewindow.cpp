@@ -29,25 +29,6 @@
 
 namespace {
 
-const char *const windowStyle = R"(
-QWidget#frmVisualizzaOrd { background: #f3f5f8; }
-QLabel#lblTitolo { background: #1f3a5f; color: white; font-size: 13pt; font-weight: 600;
-    padding: 10px 18px; }
-QFrame#frmOpzioni { background: #ffffff; border: 1px solid #d5dce4; border-radius: 8px; }
-QLabel#lblOpzioni { color: #1f3a5f; font-weight: 600; }
-QLabel#lblMostra { color: #3b4856; }
-QTableView#flxOrdini { background: #ffffff; border: 1px solid #c3ccd7; gridline-color: #e3e8ee;
-    outline: 0; }
-QTableView#flxOrdini::item { padding: 0 6px; }
-QLabel#lblDatiNuovoOrdine { color: #1f3a5f; font-weight: 600; }
-QFrame#sectionRule { color: #d5dce4; }
-QLabel#lblWait { color: #5b6b7d; }
-FlatButton[orderCommand="true"] { text-align: left; padding: 7px 14px; }
-FlatButton[primary="true"] { background: #2a7da8; border-color: #2a7da8; color: white;
-    font-weight: 600; }
-FlatButton[primary="true"]:hover { background: #1f6a90; }
-)";
-
 FlatButton *button(const QString &italian, const char *name, const char *tag, QWidget *parent)
 {
     auto *flat = named(new FlatButton(italian, parent), name);
@@ -96,7 +77,6 @@ ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages 
     setObjectName(QStringLiteral("frmVisualizzaOrd"));
     setWindowTitle(QStringLiteral("Lorvane"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(windowStyle));
     buildUi();
     setMinimumSize(820, 560);
     resize(980, 660);

@@ -57,7 +57,6 @@ DuplicatePanel::DuplicatePanel(QWidget *parent)
     m_txtDataOrdineCopia = field("txtDataOrdineCopia", dateWidth, false, this);
     m_txtDataOrdineCopia->setMaxLength(10);
     m_txtDataOrdineCopia->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
-    m_txtDataOrdineCopia->setProperty(englishPlaceholderProperty, QStringLiteral("dd/mm/yyyy"));
     m_txtDataOrdineCopia->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9/]*")), m_txtDataOrdineCopia));
     // The copy always keeps the customer of the order copied: shown, never typed.

@@ -28,20 +28,6 @@ constexpr double twipsPerPixel = 15.0;
 constexpr int borderMargin = 1;
 constexpr int bodyMargin = 12;
 
-const char *const windowStyle = R"(
-QDialog#frmZoom { background: #f3f5f8; border: 1px solid #1f3a5f; }
-QLabel#lblIntestazione { background: #1f3a5f; }
-QLabel#lblTestata, QLabel#lblTestataIN { color: white; font-size: 12pt; font-weight: 600; }
-QLabel#lblCerca { color: #3b4856; }
-QLabel#lblTaglie { color: #1f3a5f; font-weight: 600; }
-QLabel#lblHint { color: #5b6b7d; font-size: 9pt; }
-QLabel#Label1 { color: #1f3a5f; font-weight: 600; }
-QTableView#flxGridZoom { background: #ffffff; alternate-background-color: #f5f8fb;
-    border: 1px solid #c3ccd7; gridline-color: #e3e8ee; }
-QTableView#flxGridZoom:focus { border-color: #2a7da8; }
-QTableView#flxGridZoom::item { padding: 0 6px; }
-)";
-
 } // namespace
 
 LookupWindow::LookupWindow(QString anagraficaPath, Globali &state, Messages &messages,
@@ -53,7 +39,6 @@ LookupWindow::LookupWindow(QString anagraficaPath, Globali &state, Messages &mes
 {
     setObjectName(QStringLiteral("frmZoom"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromLatin1(windowStyle));
     buildUi();
 }
 
@@ -317,8 +302,17 @@ void LookupWindow::PosizionaZoom(QSize twips)
         const int chrome = 2 * (borderMargin + bodyMargin + m_grid->frameWidth()) +
                            m_grid->verticalScrollBar()->sizeHint().width();
         size.setWidth(std::max(size.width(), content + chrome));
-        if (const QScreen *shown = screen())
-            size.setWidth(std::min(size.width(), shown->availableGeometry().width() * 9 / 10));
+        // Tall enough for a good number of rows when the list has them.
+        constexpr int rowsShown = 14;
+        const int others = sizeHint().height() - m_grid->sizeHint().height();
+        const int rows = std::min(m_model->rowCount(), rowsShown);
+        size.setHeight(std::max(size.height(),
+                                others + m_header->sizeHint().height() + 2 * m_grid->frameWidth() +
+                                    rows * m_grid->verticalHeader()->defaultSectionSize()));
+        if (const QScreen *shown = screen()) {
+            const QSize room = shown->availableGeometry().size() * 9 / 10;
+            size = size.boundedTo(room);
+        }
     }
     m_resizingToFit = true;
     resize(size.expandedTo(minimumSize()));
@@ -353,17 +347,16 @@ void LookupWindow::updateSearchCaption()
     const bool english = m_state.english();
     const int column = m_model->currentColumn();
     const QString heading = m_model->headerData(column, Qt::Horizontal).toString();
-    // Kinds without a search only re-sort on Enter: say so.
+    // Lists with a search narrow to the typed start; the short ones go to the first row
+    // that starts with it.
     const bool filterable = m_kind && LookupQuery(*m_kind, {}).filterable();
-    if (filterable) {
-        m_lblCerca->setText((english ? u"Search in " : u"Cerca in ") + heading);
-        m_txtCodice->setPlaceholderText(english ? QStringLiteral("start of the text, then Enter")
-                                                : QStringLiteral("inizio del testo, poi Invio"));
-    } else {
-        m_lblCerca->setText((english ? u"Sort by " : u"Ordina per ") + heading);
-        m_txtCodice->setPlaceholderText(english ? QStringLiteral("Enter sorts")
-                                                : QStringLiteral("Invio ordina"));
-    }
+    m_lblCerca->setText((english ? u"Search in " : u"Cerca in ") + heading);
+    if (filterable)
+        m_txtCodice->setPlaceholderText(english ? QStringLiteral("start of the text")
+                                                : QStringLiteral("inizio del testo"));
+    else
+        m_txtCodice->setPlaceholderText(english ? QStringLiteral("start of the text: goes to it")
+                                                : QStringLiteral("inizio del testo: ci va"));
 }
 
 bool LookupWindow::CaricaListaZoom(int sortColumn, const QString &filter)
@@ -477,10 +470,8 @@ void LookupWindow::currentCellChanged(const QModelIndex &current)
 void LookupWindow::CheckRiga(int column)
 {
     const QModelIndex current = m_grid->currentIndex();
-    if (!m_kind || !current.isValid()) {
-        m_txtCodice->clear();
+    if (!m_kind || !current.isValid())
         return;
-    }
     if (column >= 0 && column != m_model->currentColumn())
         setCurrentColumn(column);
     const int row = current.row();

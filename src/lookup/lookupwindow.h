@@ -81,7 +81,8 @@ private:
     bool prepare(const LookupRequest &request);
     void applyLanguage();
     // Sizes the window for the list just read: the caller's size, widened to show every
-    // heading and the first rows' texts whole, or the size the user last gave this list.
+    // heading and the first rows' texts whole and made taller for a long list, or the size
+    // the user last gave this list.
     void PosizionaZoom(QSize twips);
     int neededColumnWidth(int column) const;
     void applyColumnWidths();

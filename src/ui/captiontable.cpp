@@ -37,6 +37,11 @@ CaptionTable CaptionTable::parse(const QString &content)
 }
 
 namespace {
+// The hints that text boxes show while empty, by their Italian text.
+const QHash<QString, QString> englishHints = {
+    {QStringLiteral("gg/mm/aaaa"), QStringLiteral("dd/mm/yyyy")},
+};
+
 // Like reading a number from the start of the tag: "105" and " 105 " both give 105.
 int tagNumber(const QVariant &tag)
 {
@@ -68,8 +73,9 @@ void CaptionTable::apply(QWidget *window) const
         else if (const QVariant own = widget->property(englishTextProperty); own.isValid())
             applyTo(widget, own.toString());
         if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            if (const QVariant hint = edit->property(englishPlaceholderProperty); hint.isValid())
-                edit->setPlaceholderText(hint.toString());
+            if (const auto english = englishHints.constFind(edit->placeholderText());
+                english != englishHints.cend())
+                edit->setPlaceholderText(*english);
         }
     }
 }

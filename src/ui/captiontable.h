@@ -20,7 +20,8 @@ public:
     qsizetype size() const { return m_texts.size(); }
 
     // Sets the text of every tagged control of the window (the window included), and of
-    // the controls that carry their own English text.
+    // the controls that carry their own English text; box hints the program writes itself
+    // (the date format) follow too.
     void apply(QWidget *window) const;
 
 private:
@@ -31,8 +32,6 @@ private:
 inline constexpr char tagProperty[] = "tag";
 // Controls of our own that the numbered table does not know carry their English text here.
 inline constexpr char englishTextProperty[] = "englishText";
-// Text boxes whose hint (a date format, for instance) has an English form carry it here.
-inline constexpr char englishPlaceholderProperty[] = "englishPlaceholder";
 
 // Gives a control its name (the one the windows and tests know it by) and, when tag is not 0,
 // the number of its English caption.

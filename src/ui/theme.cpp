@@ -54,6 +54,43 @@ QTableView { gridline-color: #d5dce4; selection-background-color: #2a7da8;
 QHeaderView::section { background: #e9eef4; color: #1d2733; padding: 4px;
     border: none; border-right: 1px solid #d5dce4; border-bottom: 1px solid #d5dce4; }
 QLabel#placeholderText { color: #5b6b7d; font-size: 11pt; }
+
+/* The order archive. */
+QWidget#frmVisualizzaOrd { background: #f3f5f8; }
+QWidget#frmVisualizzaOrd QLabel#lblTitolo { background: #1f3a5f; color: white; font-size: 13pt; font-weight: 600;
+    padding: 10px 18px; }
+QFrame#frmOpzioni { background: #ffffff; border: 1px solid #d5dce4; border-radius: 8px; }
+QLabel#lblOpzioni { color: #1f3a5f; font-weight: 600; }
+QLabel#lblMostra { color: #3b4856; }
+QTableView#flxOrdini { background: #ffffff; border: 1px solid #c3ccd7; gridline-color: #e3e8ee;
+    outline: 0; }
+QTableView#flxOrdini::item { padding: 0 6px; }
+QLabel#lblDatiNuovoOrdine { color: #1f3a5f; font-weight: 600; }
+QFrame#sectionRule { color: #d5dce4; }
+QLabel#lblWait { color: #5b6b7d; }
+FlatButton[orderCommand="true"] { text-align: left; padding: 7px 14px; }
+FlatButton[primary="true"] { background: #2a7da8; border-color: #2a7da8; color: white;
+    font-weight: 600; }
+FlatButton[primary="true"]:hover { background: #1f6a90; }
+
+/* The lookup window. */
+QDialog#frmZoom { background: #f3f5f8; border: 1px solid #1f3a5f; }
+QLabel#lblIntestazione { background: #1f3a5f; }
+QLabel#lblTestata, QLabel#lblTestataIN { color: white; font-size: 12pt; font-weight: 600; }
+QLabel#lblCerca { color: #3b4856; }
+QLabel#lblTaglie { color: #1f3a5f; font-weight: 600; }
+QLabel#lblHint { color: #5b6b7d; font-size: 9pt; }
+QLabel#Label1 { color: #1f3a5f; font-weight: 600; }
+QTableView#flxGridZoom { background: #ffffff; alternate-background-color: #f5f8fb;
+    border: 1px solid #c3ccd7; gridline-color: #e3e8ee; }
+QTableView#flxGridZoom:focus { border-color: #2a7da8; }
+QTableView#flxGridZoom::item { padding: 0 6px; }
+
+/* The first-run window. */
+QWidget#frmInstall QLabel#lblTitolo { font-size: 15pt; font-weight: 600; color: #1f3a5f; }
+QLabel#lblAvviso { color: #5b6b7d; }
+QLabel#lblAnagraficaMancante { background: #fff6e0; border: 1px solid #e8c77a;
+    border-left: 4px solid #d99a1c; border-radius: 4px; padding: 8px 10px; color: #1d2733; }
 )";
 
 } // namespace

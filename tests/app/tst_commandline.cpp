@@ -48,6 +48,9 @@ void TestCommandLine::runsWithoutADisplay_data()
     const QString probe = QStringLiteral(PROBE_BINARY);
     QTest::newRow("help") << lorvane << QStringList{"--help"} << 0 << "--data-dir <DIR>"
                           << "";
+    QTest::newRow("help with Qt's options")
+        << lorvane << QStringList{"--help-all"} << 0 << "--no-splash"
+        << "";
     QTest::newRow("version") << lorvane << QStringList{"--version"} << 0
                              << QStringLiteral("Lorvane " PROJECT_VERSION) << "";
     QTest::newRow("unknown option") << lorvane << QStringList{"--colour"} << 1 << ""

@@ -80,6 +80,8 @@ private slots:
 
 private:
     QAbstractButton *button(const QString &name) const;
+    // A stored order of customer C0001 to be sent.
+    void storeOrder(const QString &number);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DataFolder> m_folder;
@@ -115,6 +117,21 @@ QAbstractButton *TestMainWindow::button(const QString &name) const
     if (!found)
         qFatal("no button %s", qPrintable(name));
     return found;
+}
+
+void TestMainWindow::storeOrder(const QString &number)
+{
+    OrderHeader header;
+    header.enterprise = QStringLiteral("TL");
+    header.customer = QStringLiteral("C0001");
+    header.season = QStringLiteral("PE27");
+    header.number = number;
+    header.orderDate = QDate(2027, 3, 1);
+    header.deliveryDate = QDate(2027, 4, 30);
+    header.customerName = QStringLiteral("Boutique Alba");
+    const auto saved =
+        OrderStore(m_folder->ordiniPath()).save(header, QString(), SaveMode::NewOrder);
+    QVERIFY2(saved, qPrintable(saved ? QString() : saved.error().message));
 }
 
 void TestMainWindow::startsOnTheNavigationPanel()
@@ -311,16 +328,9 @@ void TestMainWindow::archiveClosedByTheFrameBringsTheMainWindowBack()
 void TestMainWindow::realMessageBoxesKeepTheProgramAlive()
 {
     // A sent order: deleting it is asked, then refused, while the main window is hidden.
-    OrderHeader header;
-    header.enterprise = QStringLiteral("TL");
-    header.customer = QStringLiteral("C0001");
-    header.season = QStringLiteral("PE27");
-    header.number = QStringLiteral("7");
-    header.orderDate = QDate(2027, 3, 1);
-    header.deliveryDate = QDate(2027, 4, 30);
-    OrderStore store(m_folder->ordiniPath());
-    QVERIFY(store.save(header, QString(), SaveMode::NewOrder));
-    QVERIFY(store.setState(QStringLiteral("000007"), OrderState::Sent));
+    storeOrder(QStringLiteral("7"));
+    QVERIFY(
+        OrderStore(m_folder->ordiniPath()).setState(QStringLiteral("000007"), OrderState::Sent));
 
     MessageBoxes boxes;
     m_window = std::make_unique<MainWindow>(*m_folder, m_state, boxes, m_lookup, m_clock);
@@ -407,6 +417,9 @@ void TestMainWindow::loadShowsAgentAndSeasonAndSwitchesLanguage()
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblStagione"))->text(),
              QStringLiteral("Primavera Estate 2027"));
     QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("New Order"));
+    // The date boxes hint at the date in the language's own order of letters.
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtDataConsegna"))->placeholderText(),
+             QStringLiteral("dd/mm/yyyy"));
     QVERIFY(m_messages.shown().isEmpty());
 }
 
@@ -427,17 +440,7 @@ void TestMainWindow::archiveTakesTurnsWithTheMainWindow()
 void TestMainWindow::detailsShowTheOrderInTheMainWindow()
 {
     QVERIFY_OK(writeMasterData(m_folder->anagraficaPath(), {}));
-    OrderHeader header;
-    header.enterprise = QStringLiteral("TL");
-    header.customer = QStringLiteral("C0001");
-    header.season = QStringLiteral("PE27");
-    header.number = QStringLiteral("42");
-    header.orderDate = QDate(2027, 3, 1);
-    header.deliveryDate = QDate(2027, 4, 30);
-    header.customerName = QStringLiteral("Boutique Alba");
-    const auto saved =
-        OrderStore(m_folder->ordiniPath()).save(header, QString(), SaveMode::NewOrder);
-    QVERIFY2(saved, qPrintable(saved ? QString() : saved.error().message));
+    storeOrder(QStringLiteral("42"));
 
     QTest::mouseClick(button(QStringLiteral("flbMostra")), Qt::LeftButton);
     m_window->archive()->cmdDettagli_Click();

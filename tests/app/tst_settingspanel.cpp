@@ -1,3 +1,4 @@
+#include "captiontable.h"
 #include "datafolder.h"
 #include "flatbutton.h"
 #include "globali.h"
@@ -8,7 +9,9 @@
 #include "settingsstore.h"
 #include "sqltestutil.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -31,6 +34,8 @@ private slots:
     void cancelAfterSaveKeepsWhatWasSaved_data();
     void cancelAfterSaveKeepsWhatWasSaved();
     void firstRunCannotLeaveWithoutSaving();
+    void everyCaptionFitsAtTheSmallestSize_data();
+    void everyCaptionFitsAtTheSmallestSize();
 
 private:
     template <typename T> T *widget(const char *name) const
@@ -47,6 +52,20 @@ private:
     void saveRow(const Settings &settings)
     {
         QVERIFY_OK(SettingsStore::save(m_folder->ordiniPath(), settings));
+    }
+    // Stores the row, opens the panel on it, presses Modifica and picks enterprise MV.
+    void editThenChooseMaglificioValle(const Settings &settings)
+    {
+        saveRow(settings);
+        m_panel->LeggiSettaggi(QStringLiteral("settaggi"));
+        m_panel->flbSettaggi_Click();
+        click("cmdModificaSettaggi");
+        m_lookup.answerNext([this](const LookupRequest &) {
+            m_state.enterprise = QStringLiteral("MV");
+            return std::optional<LookupChoice>(LookupChoice{
+                LookupKind::Ditta, QStringLiteral("MV"), QStringLiteral("Maglificio Valle"), {}});
+        });
+        click("cmdDitta");
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -242,16 +261,7 @@ void TestSettingsPanel::cancelRestoresWhatWasThere()
     settings.updateType = QStringLiteral("A");
     settings.language = QStringLiteral("IT");
     settings.backupFolder = QStringLiteral("/backup");
-    saveRow(settings);
-    m_panel->LeggiSettaggi(QStringLiteral("settaggi"));
-    m_panel->flbSettaggi_Click();
-    click("cmdModificaSettaggi");
-    m_lookup.answerNext([this](const LookupRequest &) {
-        m_state.enterprise = QStringLiteral("MV");
-        return std::optional<LookupChoice>(LookupChoice{
-            LookupKind::Ditta, QStringLiteral("MV"), QStringLiteral("Maglificio Valle"), {}});
-    });
-    click("cmdDitta");
+    editThenChooseMaglificioValle(settings);
     widget<QLineEdit>("txtPrimoNumero")->setText(QStringLiteral("99"));
     // Every other box of the panel changed too.
     QTest::mouseClick(widget<QCheckBox>("chkNonCancellaSuServer"), Qt::LeftButton);
@@ -291,16 +301,7 @@ void TestSettingsPanel::cancelAfterSaveKeepsWhatWasSaved()
     settings.enterprise = QStringLiteral("TL");
     settings.agent = QStringLiteral("A01");
     settings.season = QStringLiteral("PE27");
-    saveRow(settings);
-    m_panel->LeggiSettaggi(QStringLiteral("settaggi"));
-    m_panel->flbSettaggi_Click();
-    click("cmdModificaSettaggi");
-    m_lookup.answerNext([this](const LookupRequest &) {
-        m_state.enterprise = QStringLiteral("MV");
-        return std::optional<LookupChoice>(LookupChoice{
-            LookupKind::Ditta, QStringLiteral("MV"), QStringLiteral("Maglificio Valle"), {}});
-    });
-    click("cmdDitta");
+    editThenChooseMaglificioValle(settings);
     m_state.agent = QStringLiteral("B01");
     m_state.season = QStringLiteral("AI27");
     QTest::mouseClick(widget<QCheckBox>("chkAttendiCreazioneAnagrafica"), Qt::LeftButton);
@@ -337,6 +338,29 @@ void TestSettingsPanel::firstRunCannotLeaveWithoutSaving()
     QCOMPARE(m_messages.lastText(),
              QStringLiteral("E' necessario salvare le impostazioni per proseguire"));
     QCOMPARE(closed.count(), 0);
+}
+
+void TestSettingsPanel::everyCaptionFitsAtTheSmallestSize_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::newRow("Italian") << false;
+    QTest::newRow("English") << true;
+}
+
+void TestSettingsPanel::everyCaptionFitsAtTheSmallestSize()
+{
+    QFETCH(bool, english);
+    if (english)
+        CaptionTable::english().apply(m_panel.get());
+    m_panel->resize(m_panel->minimumSizeHint());
+    QApplication::processEvents();
+    const QList<QWidget *> captions = m_panel->findChildren<QWidget *>();
+    for (QWidget *caption : captions) {
+        if (!qobject_cast<QLabel *>(caption) && !qobject_cast<QAbstractButton *>(caption))
+            continue;
+        QVERIFY2(caption->width() >= caption->sizeHint().width(),
+                 qPrintable(caption->objectName()));
+    }
 }
 
 QTEST_MAIN(TestSettingsPanel)

@@ -590,14 +590,15 @@ void TestLookupWindow::emptyListRefusesTheChoice()
 
 void TestLookupWindow::leavingWithoutAChoiceRestoresTheState_data()
 {
-    QTest::addColumn<bool>("byEscape");
-    QTest::newRow("Escape") << true;
-    QTest::newRow("Exit button") << false;
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Exit button") << "button";
+    QTest::newRow("closed by the window manager") << "close";
 }
 
 void TestLookupWindow::leavingWithoutAChoiceRestoresTheState()
 {
-    QFETCH(bool, byEscape);
+    QFETCH(QString, way);
 
     m_state.customer = QStringLiteral("C100");
     m_state.chosenValue = QStringLiteral("Rossi Abbigliamento");
@@ -607,10 +608,12 @@ void TestLookupWindow::leavingWithoutAChoiceRestoresTheState()
     // While the window is open the row moved to is the program-wide customer...
     QCOMPARE(m_state.customer, QStringLiteral("C104"));
 
-    if (byEscape)
+    if (way == u"escape")
         press(Qt::Key_Escape);
-    else
+    else if (way == u"button")
         QTest::mouseClick(button("cmdEsciZoom"), Qt::LeftButton);
+    else
+        QVERIFY(m_window->close());
 
     // ...but leaving puts back the one the order header shows.
     QVERIFY(!m_window->isVisible());

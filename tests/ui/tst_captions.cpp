@@ -64,10 +64,9 @@ void TestCaptions::applySwitchesTaggedControlsOnly()
     auto *missing = new QLabel(QStringLiteral("Mancante"), &frame);
     missing->setProperty(tagProperty, QStringLiteral("99"));
     auto *untagged = new QLabel(QStringLiteral("Titolo"), &frame);
-    // A box of our own whose hint follows the language, its text left alone.
+    // The date format a box hints at follows the language; its text stays.
     auto *date = new QLineEdit(QStringLiteral("01/03/2027"), &frame);
     date->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
-    date->setProperty(englishPlaceholderProperty, QStringLiteral("dd/mm/yyyy"));
     auto *grid = new QTableView(&frame);
     grid->setProperty(tagProperty, QStringLiteral("5"));
     grid->setWindowTitle(QStringLiteral("Griglia"));
