@@ -7,6 +7,7 @@
 #include "lookupwindow.h"
 #include "mainwindow.h"
 #include "messageboxes.h"
+#include "printordercommand.h"
 #include "splash.h"
 #include "startup.h"
 #include "theme.h"
@@ -14,11 +15,22 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QTextStream>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    // Printing to PDF needs fonts, not a display: it runs before any widget exists.
+    if (argc > 1 && qstrcmp(argv[1], "print-order") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication application(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return runPrintOrderCommand(QGuiApplication::arguments().mid(2), out, err);
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lorvane"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
