@@ -36,13 +36,14 @@ struct TextLine {
 };
 
 // Breaks text into lines no wider than width; "\n" starts a new line and a word wider than
-// the width is cut rather than left sticking out.
-QList<TextLine> breakLines(const QString &text, const ReportFont &reportFont, qreal width)
+// the width is cut rather than left sticking out; without wrap the line stays whole.
+QList<TextLine> breakLines(const QString &text, const ReportFont &reportFont, qreal width,
+                           bool wrap = true)
 {
     const QFont font = ReportLayout::font(reportFont);
     const QFontMetricsF metrics(font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     QList<TextLine> lines;
     for (const QString &paragraph : text.split(u'\n')) {
         QTextLayout layout(paragraph, font);
@@ -61,6 +62,17 @@ QList<TextLine> breakLines(const QString &text, const ReportFont &reportFont, qr
     return lines;
 }
 
+// A number is never cut or let into the next cell: a font too large for it is made smaller,
+// in steps of a tenth of a point, down to 3 points.
+ReportFont fitted(const QString &text, const ReportFont &font, qreal width)
+{
+    ReportFont result = font;
+    while (result.points > 3 &&
+           QFontMetricsF(ReportLayout::font(result)).horizontalAdvance(text) > width)
+        result.points -= 0.1;
+    return result;
+}
+
 qreal heightOf(const QList<TextLine> &lines)
 {
     qreal height = 0;
@@ -74,6 +86,7 @@ struct LaidCell {
     qreal width = 0;
     QList<TextLine> lines;
     const ReportCell *cell = nullptr;
+    ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 
@@ -206,8 +219,12 @@ private:
                 break;
             }
             const qreal textWidth = width - 2 * table.horizontalPadding;
+            laidCell.font = cell.font;
+            if (!cell.text.isEmpty() && cell.alignment == CellAlignment::Number)
+                laidCell.font = fitted(cell.text, cell.font, textWidth);
             if (!cell.text.isEmpty())
-                laidCell.lines = breakLines(cell.text, cell.font, textWidth);
+                laidCell.lines = breakLines(cell.text, laidCell.font, textWidth,
+                                            cell.alignment != CellAlignment::Number);
             if (!laidCell.lines.isEmpty())
                 laid.ascent = std::max(laid.ascent, laidCell.lines.first().ascent);
             laid.cells << laidCell;
@@ -232,7 +249,7 @@ private:
             const QRectF area(cell.x, m_y, cell.width, laid.height);
             if (cell.cell->shading.isValid())
                 add(PageFill{area, cell.cell->shading});
-            addLines(cell.lines, cell.cell->font, cell.x + table.horizontalPadding,
+            addLines(cell.lines, cell.font, cell.x + table.horizontalPadding,
                      cell.width - 2 * table.horizontalPadding, laid.textTop(cell, m_y),
                      cell.alignment);
         }
@@ -282,6 +299,9 @@ private:
         document->documentLayout()->setPaintDevice(twipDevice());
         document->setDocumentMargin(0);
         document->setTextWidth(m_setup.bodyWidth());
+        // Asking for the size lays the whole document out; until then later blocks may
+        // have no lines yet.
+        const qreal height = document->size().height();
 
         // The document is cut between lines only.
         QList<qreal> lineBottoms;
@@ -295,7 +315,7 @@ private:
         std::ranges::sort(lineBottoms);
         if (lineBottoms.isEmpty())
             return;
-        const qreal end = std::max(lineBottoms.last(), document->size().height());
+        const qreal end = std::max(lineBottoms.last(), height);
 
         qreal top = 0;
         while (top < end - fitTolerance) {
