@@ -56,7 +56,8 @@ PrintPanel::PrintPanel(const DataFolder &folder, const Globali &state, Messages 
         if (m_confirmation)
             ReportRenderer::render(m_confirmation->layout, *printer);
     });
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PrintPanel::showPageNumber);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this,
+            [this] { showPageNumber(m_preview->currentPage()); });
 
     m_pageLabel->setObjectName(QStringLiteral("lblPagina"));
     m_pageLabel->setMinimumWidth(110);
@@ -80,18 +81,18 @@ PrintPanel::PrintPanel(const DataFolder &folder, const Globali &state, Messages 
     tools->setSpacing(6);
     addTools(tools, {{"cmdPrimaPagina", QStringLiteral("|<"), QStringLiteral("|<"),
                       [this] {
-                          m_preview->setCurrentPage(1);
+                          goToPage(1);
                       }},
                      {"cmdPaginaPrecedente", QStringLiteral("<"), QStringLiteral("<"), [this] {
-                          m_preview->setCurrentPage(m_preview->currentPage() - 1);
+                          goToPage(m_preview->currentPage() - 1);
                       }}});
     tools->addWidget(m_pageLabel);
     addTools(tools, {{"cmdPaginaSuccessiva", QStringLiteral(">"), QStringLiteral(">"),
                       [this] {
-                          m_preview->setCurrentPage(m_preview->currentPage() + 1);
+                          goToPage(m_preview->currentPage() + 1);
                       }},
                      {"cmdUltimaPagina", QStringLiteral(">|"), QStringLiteral(">|"), [this] {
-                          m_preview->setCurrentPage(m_preview->pageCount());
+                          goToPage(m_preview->pageCount());
                       }}});
     tools->addSpacing(16);
     addTools(
@@ -191,7 +192,7 @@ void PrintPanel::cmdStampa_Click(const QString &orderNumber)
     m_preview->updatePreview();
     m_preview->setCurrentPage(1);
     m_preview->show();
-    showPageNumber();
+    showPageNumber(1);
 }
 
 void PrintPanel::FlatButton2_Click()
@@ -208,14 +209,22 @@ void PrintPanel::FlatButton2_Click()
     emit closeRequested();
 }
 
-void PrintPanel::showPageNumber()
+void PrintPanel::goToPage(int page)
+{
+    // The preview tells its new page only once it has scrolled there.
+    page = std::clamp(page, 1, std::max(1, m_preview->pageCount()));
+    m_preview->setCurrentPage(page);
+    showPageNumber(page);
+}
+
+void PrintPanel::showPageNumber(int page)
 {
     const int count = m_confirmation ? m_preview->pageCount() : 0;
     m_pageLabel->setText(
         count == 0
             ? QString()
             : m_messages.choose(QStringLiteral("Pagina %1 di %2"), QStringLiteral("Page %1 of %2"))
-                  .arg(m_preview->currentPage())
+                  .arg(page)
                   .arg(count));
 }
 

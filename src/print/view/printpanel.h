@@ -49,7 +49,8 @@ signals:
     void closeRequested();
 
 private:
-    void showPageNumber();
+    void goToPage(int page);
+    void showPageNumber(int page);
     void setButtonsEnabled(bool enabled);
     QPushButton *addButton(const char *name, const QString &italian, const QString &english);
 
