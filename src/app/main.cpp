@@ -8,6 +8,7 @@
 #include "lookupwindow.h"
 #include "mainwindow.h"
 #include "messageboxes.h"
+#include "printordercommand.h"
 #include "settingsstore.h"
 #include "splash.h"
 #include "startup.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTextStream>
 #include <QTimer>
 
 namespace {
@@ -85,6 +87,15 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Lorvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
     // The jobs that need no window register here.
-    const CommandLine commandLine;
+    CommandLine commandLine;
+    commandLine.addCommand({QStringLiteral("print-order"),
+                            QStringLiteral("Write the confirmation of a stored order as a PDF."),
+                            declarePrintOrderOptions,
+                            [](const CommandLine::Context &context) {
+                                QTextStream out(stdout);
+                                QTextStream err(stderr);
+                                return runPrintOrder(context.parser, context.dataDir, out, err);
+                            },
+                            true});
     return commandLine.exec(argc, argv, startWindows);
 }

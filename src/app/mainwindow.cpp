@@ -7,6 +7,7 @@
 #include "navigationpanel.h"
 #include "orderentry.h"
 #include "placeholderpanel.h"
+#include "printpanel.h"
 #include "settingspanel.h"
 #include "titlebar.h"
 
@@ -33,6 +34,7 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     , m_orders(new OrderEntry(folder, state, messages, lookup, clock, this))
     , m_panels(new QStackedWidget(this))
     , m_navigation(new NavigationPanel(this))
+    , m_print(new PrintPanel(folder, state, messages, this))
 {
     setObjectName(QStringLiteral("frmMenu"));
     setAttribute(Qt::WA_StyledBackground);
@@ -63,7 +65,8 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     for (QWidget *orderPanel : m_orders->panels())
         addPanel(orderPanel);
     addPlaceholderPanel(QStringLiteral("frmStatistiche"), QStringLiteral(" Statistiche "), 0);
-    addPlaceholderPanel(QStringLiteral("frmStampa"), QStringLiteral(" Stampa"), 512);
+    m_print->setOrderButtons(m_orders->navigationBar());
+    addPanel(m_print);
 
     connect(m_titleBar, &TitleBar::minimiseRequested, this, &MainWindow::Command1_Click);
     connectNavigation();
@@ -143,11 +146,13 @@ void MainWindow::connectOrders()
     connect(m_orders, &OrderEntry::panelRequested, this, &MainWindow::showPanel,
             Qt::DirectConnection);
     connect(m_orders, &OrderEntry::orderClosed, this, [this] { showPanel(navigationPanel); });
-    connect(m_orders, &OrderEntry::printRequested, this, [this] {
-        m_messages.info(
-            QStringLiteral("La stampa della conferma d'ordine non è ancora disponibile."),
-            QStringLiteral("Printing the order confirmation is not available yet."));
+    // The print frame shows in front of the order panel and gives it back when closed.
+    connect(m_orders, &OrderEntry::printRequested, this, [this](const QString &number) {
+        m_panelBeforePrint = visiblePanel();
+        showPanel(m_print->objectName());
+        m_print->cmdStampa_Click(number);
     });
+    connect(m_print, &PrintPanel::closeRequested, this, [this] { showPanel(m_panelBeforePrint); });
     connect(m_archive, &ArchiveWindow::detailsRequested, this, [this](const QString &number) {
         if (m_orders->showArchivedOrder(number))
             show();

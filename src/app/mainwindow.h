@@ -11,6 +11,7 @@ class LookupOpener;
 class Messages;
 class NavigationPanel;
 class OrderEntry;
+class PrintPanel;
 class QStackedWidget;
 class SettingsPanel;
 class TitleBar;
@@ -35,6 +36,7 @@ public:
 
     ArchiveWindow *archive() const { return m_archive; }
     OrderEntry *orders() const { return m_orders; }
+    PrintPanel *print() const { return m_print; }
     // A secondary window still to come (frmAggiorna), created on first use.
     QWidget *secondaryWindow(const QString &name);
 
@@ -67,6 +69,8 @@ private:
     OrderEntry *m_orders;
     QStackedWidget *m_panels;
     NavigationPanel *m_navigation;
+    PrintPanel *m_print;
+    QString m_panelBeforePrint;
     QHash<QString, QWidget *> m_panelsByName;
     QHash<QString, QWidget *> m_secondaryWindows;
     bool m_minimising = false;

@@ -1,0 +1,102 @@
+#include "printfixture.h"
+#include "printordercommand.h"
+#include "settingsstore.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QTextStream>
+
+// "lorvane print-order": its arguments, its errors, and the real program run without a
+// display.
+class TestPrintOrderCommand final : public QObject {
+    Q_OBJECT
+
+private:
+    int run(const QStringList &arguments)
+    {
+        m_out.clear();
+        m_err.clear();
+        QTextStream out(&m_out);
+        QTextStream err(&m_err);
+        return runPrintOrderCommand(arguments, out, err);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_out;
+    QString m_err;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        PrintFixture::create(*m_dir);
+        PrintFixture::storeOrder(DataFolder(m_dir->path()), QStringLiteral("42"),
+                                 {{"AB12", "Giacca lana", {1, 2}, 12}});
+    }
+
+    void refusesWrongArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("no pdf") << QStringList{"42"};
+        QTest::newRow("no number") << QStringList{"--pdf", "x.pdf"};
+        QTest::newRow("two numbers") << QStringList{"42", "43", "--pdf", "x.pdf"};
+        QTest::newRow("unknown language") << QStringList{"42", "--pdf", "x.pdf", "--lang", "de"};
+        QTest::newRow("unknown option") << QStringList{"42", "--pdf", "x.pdf", "--colour"};
+    }
+
+    void refusesWrongArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QCOMPARE(run(arguments), 2);
+        QVERIFY(m_err.contains(QStringLiteral("usage: lorvane print-order")));
+    }
+
+    void failsOnAnUnknownOrderWithoutWritingAFile()
+    {
+        const QString pdf = m_dir->filePath(QStringLiteral("none.pdf"));
+        QCOMPARE(run({"77", "--pdf", pdf, "--data-dir", m_dir->path(), "--lang", "en"}), 1);
+        QCOMPARE(m_err.trimmed(), QStringLiteral("Order 77 does not exist."));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    void languageComesFromTheSettingsUnlessGiven()
+    {
+        Settings settings;
+        settings.enterprise = QStringLiteral("D1");
+        settings.agent = QStringLiteral("A01");
+        settings.season = QStringLiteral("E24");
+        settings.language = QStringLiteral("IN");
+        QVERIFY_OK(SettingsStore::save(DataFolder(m_dir->path()).ordiniPath(), settings));
+        const QString pdf = m_dir->filePath(QStringLiteral("order.pdf"));
+        QCOMPARE(run({"42", "--pdf", pdf, "--data-dir", m_dir->path()}), 0);
+        QVERIFY(PrintFixture::pdfText(pdf).contains(QStringLiteral("Order Date")));
+        QCOMPARE(run({"42", "--pdf", pdf, "--data-dir", m_dir->path(), "--lang", "it"}), 0);
+        QVERIFY(PrintFixture::pdfText(pdf).contains(QStringLiteral("Data Ordine")));
+    }
+
+    // The installed program, with no display at all, writes the same pages.
+    void programRunsWithoutADisplay()
+    {
+        const QString pdf = m_dir->filePath(QStringLiteral("cli.pdf"));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.start(
+            QStringLiteral(LORVANE_PROGRAM),
+            {"print-order", "000042", "--pdf", pdf, "--data-dir", m_dir->path(), "--lang", "it"});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+
+        const QString inProcess = m_dir->filePath(QStringLiteral("in-process.pdf"));
+        QCOMPARE(run({"42", "--pdf", inProcess, "--data-dir", m_dir->path(), "--lang", "it"}), 0);
+        const QString text = PrintFixture::pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("AB12")));
+        QCOMPARE(text, PrintFixture::pdfText(inProcess));
+    }
+};
+
+QTEST_MAIN(TestPrintOrderCommand)
+#include "tst_printordercommand.moc"
