@@ -10,6 +10,7 @@
 #include "splash.h"
 #include "startup.h"
 #include "theme.h"
+#include "transmitcommand.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +20,13 @@
 
 int main(int argc, char *argv[])
 {
+    // Jobs that need no one at the screen run before any widget exists, without a display.
+    if (argc > 1 && qstrcmp(argv[1], "transmit") == 0) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Lorvane"));
+        return runTransmitCommand(QCoreApplication::arguments().mid(2));
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lorvane"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));

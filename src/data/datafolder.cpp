@@ -10,8 +10,10 @@
 #include <cstdio>
 
 namespace {
-// Shipped with the program and copied into a new data folder.
-const QStringList templateFiles = {QStringLiteral("ditta.rtf"), QStringLiteral("condizioni.rtf")};
+// Shipped with the program and copied into a new data folder. The transfer template is
+// built into the programs that transmit; the others do without it.
+const QStringList templateFiles = {QStringLiteral("ditta.rtf"), QStringLiteral("condizioni.rtf"),
+                                   QStringLiteral("WebMirvol.cab")};
 } // namespace
 
 DataFolder::DataFolder(QString path)
@@ -43,7 +45,7 @@ std::expected<void, DbError> DataFolder::prepare() const
     }
     for (const QString &name : templateFiles) {
         const QString target = filePath(name);
-        if (QFileInfo::exists(target))
+        if (QFileInfo::exists(target) || !QFileInfo::exists(u":/templates/" + name))
             continue;
         if (!QFile::copy(u":/templates/" + name, target))
             return std::unexpected(DbError{QStringLiteral("cannot write %1").arg(target)});

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "exchangelistener.h"
+
+#include <QTextStream>
+
+// The command line's listener: operation lines to standard output, message texts to
+// standard error, no progress display.
+class ConsoleListener final : public ExchangeListener {
+public:
+    ConsoleListener();
+
+    void clearLines() override {}
+    void appendLine(const QString &line) override;
+    void selectLastLine() override {}
+    void showMessage(const InternetMessage &message) override;
+    void showProgress(bool) override {}
+    void RefreshSize(qint64, qint64, double) override {}
+    void yield() override {}
+    void pause(int milliseconds) override;
+
+private:
+    QTextStream m_out;
+    QTextStream m_err;
+};
