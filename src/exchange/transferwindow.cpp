@@ -38,6 +38,7 @@ QLabel#lblPerc, QLabel#lblSize { color: #1f3a5f; font-weight: normal; }
 FlatButton[primary="true"] { background: #2a7da8; border-color: #2a7da8; color: white;
     font-weight: 600; }
 FlatButton[primary="true"]:hover { background: #1f6a90; }
+FlatButton[primary="true"]:disabled { background: #a9c8da; border-color: #a9c8da; }
 )";
 
 FlatButton *button(const QString &italian, const char *name, int tag, QWidget *parent)
@@ -128,10 +129,10 @@ QWidget *TransferWindow::buildUpdateFace()
     layout->setSpacing(10);
     layout->addWidget(hint(QStringLiteral("Premere Trasmetti per iniziare l'operazione di "
                                           "trasferimento ordini e aggiornamento anagrafica"),
-                           "Label1", 4, face));
+                           "lblIstruzioni", 4, face));
     layout->addWidget(m_List1, 1);
     layout->addWidget(hint(QStringLiteral("Nella griglia sono mostrate le operazioni in corso."),
-                           "Label2", 5, face));
+                           "lblGriglia", 5, face));
     layout->addLayout(progress);
     layout->addLayout(buttons);
     return face;
@@ -154,11 +155,11 @@ QWidget *TransferWindow::buildBackupFace()
     commands->setVerticalSpacing(8);
     commands->addWidget(cmdEsporta, 0, 0);
     commands->addWidget(
-        hint(QStringLiteral("Crea una copia dell'archivio ordini."), "Label3", 9, face), 0, 1);
+        hint(QStringLiteral("Crea una copia dell'archivio ordini."), "lblBackup", 9, face), 0, 1);
     commands->addWidget(cmdImporta, 1, 0);
-    commands->addWidget(
-        hint(QStringLiteral("Ripristina l'archivio ordini da una copia."), "Label4", 11, face), 1,
-        1);
+    commands->addWidget(hint(QStringLiteral("Ripristina l'archivio ordini da una copia."),
+                             "lblRipristino", 11, face),
+                        1, 1);
     commands->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -89,6 +89,7 @@ Transmission::Outcome Transmission::cmdTrasmetti(const TransmissionRequest &requ
 Transmission::Outcome Transmission::run()
 {
     m_listener.clearLines();
+    m_listener.showProgress(false);
     const auto server = ServerSettings::read(m_request.dataFolder);
     if (!server) {
         box(server.error().italian, server.error().english, InternetMessage::Icon::Warning);
