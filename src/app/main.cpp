@@ -1,3 +1,4 @@
+#include "backupcommand.h"
 #include "clock.h"
 #include "datafolder.h"
 #include "globali.h"
@@ -21,10 +22,16 @@
 int main(int argc, char *argv[])
 {
     // Jobs that need no one at the screen run before any widget exists, without a display.
-    if (argc > 1 && qstrcmp(argv[1], "transmit") == 0) {
-        QCoreApplication core(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Lorvane"));
-        return runTransmitCommand(QCoreApplication::arguments().mid(2));
+    const std::pair<const char *, int (*)(const QStringList &)> commands[] = {
+        {"transmit", runTransmitCommand},
+        {"backup", runBackupCommand},
+        {"restore", runRestoreCommand}};
+    for (const auto &[name, command] : commands) {
+        if (argc > 1 && qstrcmp(argv[1], name) == 0) {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("Lorvane"));
+            return command(QCoreApplication::arguments().mid(2));
+        }
     }
 
     QApplication application(argc, argv);

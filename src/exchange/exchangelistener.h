@@ -18,6 +18,8 @@ public:
     virtual void selectLastLine() = 0;
     // Shows a message and returns once it has been seen.
     virtual void showMessage(const InternetMessage &message) = 0;
+    // Asks a yes/no question (OK/Cancel in the original boxes); true for yes.
+    virtual bool ask(const QString &question) = 0;
     virtual void showProgress(bool visible) = 0;
     virtual void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) = 0;
     virtual void yield() = 0;

@@ -1,15 +1,19 @@
 #include "transferwindow.h"
 
+#include "backupjob.h"
 #include "captiontable.h"
 #include "datafolder.h"
 #include "flatbutton.h"
 #include "globali.h"
 #include "messages.h"
+#include "settingsstore.h"
 #include "transferformat.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,6 +61,36 @@ QLabel *hint(const QString &italian, const char *name, int tag, QWidget *parent)
     return label;
 }
 
+// The backup face's list: lines of the backup and restore, their boxes and questions.
+class ListLines final : public ExchangeListener {
+public:
+    ListLines(QListWidget &list, Messages &messages)
+        : m_list(list)
+        , m_messages(messages)
+    {}
+
+    void clearLines() override { m_list.clear(); }
+    void appendLine(const QString &line) override
+    {
+        m_list.addItem(line);
+        m_list.scrollToBottom();
+    }
+    void selectLastLine() override { m_list.setCurrentRow(m_list.count() - 1); }
+    void showMessage(const InternetMessage &message) override
+    {
+        m_messages.infoText(message.text, message.title);
+    }
+    bool ask(const QString &question) override { return m_messages.ask(question, question); }
+    void showProgress(bool) override {}
+    void RefreshSize(qint64, qint64, double) override {}
+    void yield() override { QCoreApplication::processEvents(); }
+    void pause(int) override {}
+
+private:
+    QListWidget &m_list;
+    Messages &m_messages;
+};
+
 } // namespace
 
 TransferWindow::TransferWindow(const DataFolder &folder, Globali &state, Messages &messages,
@@ -66,6 +100,9 @@ TransferWindow::TransferWindow(const DataFolder &folder, Globali &state, Message
     , m_state(state)
     , m_messages(messages)
     , m_transmission(*this, clock)
+    , m_chooseFolder([this](const QString &current) {
+        return QFileDialog::getExistingDirectory(this, QString(), current);
+    })
 {
     setObjectName(QStringLiteral("frmAggiorna"));
     setWindowTitle(QStringLiteral("Lorvane"));
@@ -142,21 +179,21 @@ QWidget *TransferWindow::buildBackupFace()
 {
     auto *face = named(new QGroupBox(QStringLiteral(" Operazioni"), this), "frmBackup", 7);
     m_List2 = named(new QListWidget(face), "List2");
-    auto *cmdEsporta = button(QStringLiteral("Crea Backup"), "cmdEsporta", 8, face);
-    auto *cmdImporta = button(QStringLiteral("Importa dati"), "cmdImporta", 10, face);
+    m_backupLines = std::make_unique<ListLines>(*m_List2, m_messages);
+    m_cmdEsporta = button(QStringLiteral("Crea Backup"), "cmdEsporta", 8, face);
+    m_cmdImporta = button(QStringLiteral("Importa dati"), "cmdImporta", 10, face);
     auto *cmdEsciBackup = button(QStringLiteral("Esci"), "cmdEsciBackup", 12, face);
-    // Backup and restore come with the next version of this face.
-    cmdEsporta->setEnabled(false);
-    cmdImporta->setEnabled(false);
+    connect(m_cmdEsporta, &QPushButton::clicked, this, &TransferWindow::cmdEsporta_Click);
+    connect(m_cmdImporta, &QPushButton::clicked, this, &TransferWindow::cmdImporta_Click);
     connect(cmdEsciBackup, &QPushButton::clicked, this, &TransferWindow::cmdEsci_Click);
 
     auto *commands = new QGridLayout;
     commands->setHorizontalSpacing(14);
     commands->setVerticalSpacing(8);
-    commands->addWidget(cmdEsporta, 0, 0);
+    commands->addWidget(m_cmdEsporta, 0, 0);
     commands->addWidget(
         hint(QStringLiteral("Crea una copia dell'archivio ordini."), "lblBackup", 9, face), 0, 1);
-    commands->addWidget(cmdImporta, 1, 0);
+    commands->addWidget(m_cmdImporta, 1, 0);
     commands->addWidget(hint(QStringLiteral("Ripristina l'archivio ordini da una copia."),
                              "lblRipristino", 11, face),
                         1, 1);
@@ -225,6 +262,56 @@ void TransferWindow::cmdTrasmetti_Click()
     m_cmdEsci->setEnabled(true);
 }
 
+void TransferWindow::cmdEsporta_Click()
+{
+    runBackup(false);
+}
+
+void TransferWindow::cmdImporta_Click()
+{
+    runBackup(true);
+}
+
+void TransferWindow::runBackup(bool restore)
+{
+    const QString folder = backupFolder();
+    if (folder.isEmpty())
+        return;
+    m_cmdEsporta->setEnabled(false);
+    m_cmdImporta->setEnabled(false);
+    BackupJob job(*m_backupLines, m_state.english());
+    if (restore)
+        job.cmdImporta(m_folder.path(), folder);
+    else
+        job.cmdEsporta(m_folder.path(), folder);
+    m_cmdEsporta->setEnabled(true);
+    m_cmdImporta->setEnabled(true);
+}
+
+QString TransferWindow::backupFolder()
+{
+    auto settings = SettingsStore::read(m_folder.ordiniPath(), m_state.language);
+    if (!settings || !*settings) {
+        m_messages.warn(QStringLiteral("E' necessario impostare i settaggi personali prima di "
+                                       "procedere."),
+                        QStringLiteral("Please set personal options before proceeding."));
+        return {};
+    }
+    Settings row = **settings;
+    if (!row.backupFolder.isEmpty() && QDir(row.backupFolder).exists())
+        return row.backupFolder;
+    const QString chosen = m_chooseFolder(row.backupFolder);
+    if (chosen.isEmpty())
+        return {};
+    row.backupFolder = chosen;
+    if (const auto saved = SettingsStore::save(m_folder.ordiniPath(), row); !saved)
+        m_messages.warn(u"Errore connessione database (Operazione: salvataggio settaggi) " +
+                            saved.error().message,
+                        u"Database Connection Error  (Operation: settings save) " +
+                            saved.error().message);
+    return chosen;
+}
+
 void TransferWindow::cmdEsci_Click()
 {
     if (m_transmission.running())
@@ -263,6 +350,11 @@ void TransferWindow::showMessage(const InternetMessage &message)
         m_messages.infoText(message.text, message.title);
     else
         m_messages.warn(message.text, message.text, message.title);
+}
+
+bool TransferWindow::ask(const QString &question)
+{
+    return m_messages.ask(question, question);
 }
 
 void TransferWindow::showProgress(bool visible)

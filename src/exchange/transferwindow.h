@@ -4,6 +4,8 @@
 #include "transmission.h"
 
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 class Clock;
 class DataFolder;
@@ -15,7 +17,8 @@ class QProgressBar;
 struct Globali;
 
 // The transfer window (frmAggiorna). Its update face (frmTrasmetti) runs the transmission
-// and shows its lines and progress; its backup face (frmBackup) holds the backup commands.
+// and shows its lines and progress; its backup face (frmBackup) backs up and restores the
+// orders through a folder.
 // The transmission runs on this thread and yields to the event loop between steps, so the
 // window repaints; while it runs, Trasmetti and Esci are disabled and closing the window is
 // refused, so the sequence always reaches its end (marking, or the failure line).
@@ -31,6 +34,13 @@ public:
     void flbBackup_Click();
     void cmdTrasmetti_Click();
     void cmdEsci_Click();
+    void cmdEsporta_Click();
+    void cmdImporta_Click();
+
+    // Asks the agent for the backup folder when the settings name none or a missing one
+    // (a folder dialog unless replaced); an empty answer gives up.
+    using FolderChooser = std::function<QString(const QString &current)>;
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
     Transmission &transmission() { return m_transmission; }
     Transmission::Outcome lastOutcome() const { return m_lastOutcome; }
@@ -47,11 +57,15 @@ private:
     QWidget *buildUpdateFace();
     QWidget *buildBackupFace();
     void showFace(bool update);
+    // The backup folder from the settings, asked for and remembered when it is not usable.
+    QString backupFolder();
+    void runBackup(bool restore);
 
     void clearLines() override;
     void appendLine(const QString &line) override;
     void selectLastLine() override;
     void showMessage(const InternetMessage &message) override;
+    bool ask(const QString &question) override;
     void showProgress(bool visible) override;
     void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) override;
     void yield() override;
@@ -62,6 +76,8 @@ private:
     Messages &m_messages;
     Transmission m_transmission;
     Transmission::Outcome m_lastOutcome = Transmission::Outcome::Failed;
+    std::unique_ptr<ExchangeListener> m_backupLines; // List2
+    FolderChooser m_chooseFolder;
 
     QLabel *m_heading = nullptr;
     QWidget *m_frmTrasmetti = nullptr;
@@ -73,4 +89,6 @@ private:
     QLabel *m_lblSize = nullptr;
     FlatButton *m_cmdTrasmetti = nullptr;
     FlatButton *m_cmdEsci = nullptr;
+    FlatButton *m_cmdEsporta = nullptr;
+    FlatButton *m_cmdImporta = nullptr;
 };

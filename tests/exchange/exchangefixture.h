@@ -30,6 +30,14 @@ public:
     void appendLine(const QString &line) override { lines << line; }
     void selectLastLine() override {}
     void showMessage(const InternetMessage &message) override { messages << message.text; }
+    // Questions are recorded among the messages and answered from the script (yes when
+    // it is empty).
+    QList<bool> answers;
+    bool ask(const QString &question) override
+    {
+        messages << question;
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
     void showProgress(bool visible) override { progressVisible = visible; }
     void RefreshSize(qint64, qint64, double) override { ++progressReports; }
     void yield() override {}

@@ -6,6 +6,8 @@
 #include "recordingmessages.h"
 #include "transferwindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -27,6 +29,7 @@ private slots:
     void trasmettiSendsAndShowsEveryStep();
     void esciWaitsForTheRunningTransmission();
     void failureMessagesGoThroughMessages();
+    void backupFaceAsksForTheFolderOnceThenBacksUpAndRestores();
 
 private:
     template <typename T> T *child(const char *name) const
@@ -204,6 +207,35 @@ void TestTransferWindow::failureMessagesGoThroughMessages()
     QCOMPARE(m_messages.shown().size(), 1);
     QVERIFY2(m_messages.lastText().startsWith(u"No update server configured"),
              qPrintable(m_messages.lastText()));
+}
+
+void TestTransferWindow::backupFaceAsksForTheFolderOnceThenBacksUpAndRestores()
+{
+    QTemporaryDir stick;
+    int asked = 0;
+    m_window->setFolderChooser([&](const QString &) {
+        ++asked;
+        return stick.path();
+    });
+    m_window->flbBackup_Click();
+    const auto lastLine = [this] {
+        auto *list = child<QListWidget>("List2");
+        return list->count() ? list->item(list->count() - 1)->text() : QString();
+    };
+
+    QTest::mouseClick(child<FlatButton>("cmdEsporta"), Qt::LeftButton);
+    QCOMPARE(lastLine(), QStringLiteral("Copia di backup creata con successo!"));
+    QVERIFY(QFile::exists(QDir(stick.path()).filePath(QStringLiteral("Ordini.cab"))));
+    QTest::mouseClick(child<FlatButton>("cmdImporta"), Qt::LeftButton);
+    QCOMPARE(lastLine(), QStringLiteral("Operazione completata."));
+    QVERIFY(child<QListWidget>("List2")
+                ->findItems(QStringLiteral("Ripristino archivio..."), Qt::MatchExactly)
+                .size() == 1);
+    // The folder chosen is remembered in the settings.
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_messages.shown().first().text,
+             QStringLiteral("Inserire un dischetto e premere OK (tutti i dati nel dischetto "
+                            "verranno cancellati!)"));
 }
 
 QTEST_MAIN(TestTransferWindow)
