@@ -30,10 +30,10 @@ bool CabinetSteps::CompattaFile(const QString &percorso, const QString &nomefile
 }
 
 bool CabinetSteps::ScompattaFile(const QString &percorso, const QString &nomefile,
-                                 const QStringList &expectedEntries)
+                                 const QStringList &expectedEntries, const QString &into)
 {
-    const auto unpacked =
-        Cabinet::unpack(QDir(percorso).filePath(nomefile), percorso, expectedEntries);
+    const auto unpacked = Cabinet::unpack(QDir(percorso).filePath(nomefile),
+                                          into.isEmpty() ? percorso : into, expectedEntries);
     if (unpacked)
         return true;
     m_listener.appendLine(text(QStringLiteral("Errore nella Scompattazione del file "),

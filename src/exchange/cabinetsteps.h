@@ -14,10 +14,10 @@ public:
     // Packs percorso/nomefile_senzaPunto.mdb into percorso/nomefile_senzaPunto.cab, under
     // the entry name nomefile_senzaPunto.mdb.
     bool CompattaFile(const QString &percorso, const QString &nomefile_senzaPunto);
-    // Unpacks the cabinet percorso/nomefile into percorso; it must hold exactly the
-    // expected entries.
+    // Unpacks the cabinet percorso/nomefile into the folder into (percorso when empty); it
+    // must hold exactly the expected entries.
     bool ScompattaFile(const QString &percorso, const QString &nomefile,
-                       const QStringList &expectedEntries);
+                       const QStringList &expectedEntries, const QString &into = {});
 
 private:
     QString text(const QString &italian, const QString &english) const

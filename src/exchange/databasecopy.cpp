@@ -23,7 +23,8 @@ std::expected<void, QString> snapshot(const QString &source, const QString &targ
     return {};
 }
 
-std::expected<void, QString> verify(const QString &path, const QStringList &tables)
+std::expected<void, QString> verify(const QString &path, const QStringList &tables,
+                                    const QHash<QString, int> &minimumColumns)
 {
     if (!QFileInfo(path).isFile())
         return std::unexpected(QStringLiteral("%1 does not exist").arg(path));
@@ -46,6 +47,18 @@ std::expected<void, QString> verify(const QString &path, const QStringList &tabl
             return std::unexpected(found.error().message);
         if (found->toInt() == 0)
             return std::unexpected(QStringLiteral("table %1 is missing").arg(table));
+        if (!minimumColumns.contains(table))
+            continue;
+        const auto columns =
+            Sql::scalar(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(:name)"),
+                        {{QStringLiteral("name"), table}});
+        if (!columns)
+            return std::unexpected(columns.error().message);
+        if (columns->toInt() < minimumColumns.value(table))
+            return std::unexpected(QStringLiteral("table %1 has %2 columns, %3 expected")
+                                       .arg(table)
+                                       .arg(columns->toInt())
+                                       .arg(minimumColumns.value(table)));
     }
     return {};
 }

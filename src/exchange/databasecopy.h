@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <expected>
@@ -12,8 +13,11 @@ namespace DatabaseCopy {
 // even while other connections use the source.
 std::expected<void, QString> snapshot(const QString &source, const QString &target);
 
-// The file opens as SQLite, passes the integrity check and holds every table named.
-std::expected<void, QString> verify(const QString &path, const QStringList &tables);
+// The file opens as SQLite, passes the integrity check and holds every table named; a table
+// with a minimum in minimumColumns must have at least that many columns (code that reads
+// columns by position needs them all).
+std::expected<void, QString> verify(const QString &path, const QStringList &tables,
+                                    const QHash<QString, int> &minimumColumns = {});
 
 // Puts replacement in the place of target in one rename.
 std::expected<void, QString> replace(const QString &replacement, const QString &target);

@@ -3,19 +3,24 @@
 #include "cabinetsteps.h"
 #include "cftp.h"
 #include "clock.h"
+#include "databasecopy.h"
 #include "datafolder.h"
 #include "exchangelistener.h"
+#include "masterschema.h"
 #include "settingsstore.h"
 #include "transferformat.h"
 #include "transferorders.h"
 #include "transferschema.h"
+#include "updaterequest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -46,8 +51,14 @@ std::expected<TransmissionRequest, MessageText> TransmissionRequest::read(const 
     if (!*settings || !(*settings)->agent || (*settings)->agent->isEmpty())
         return std::unexpected(noSettings);
     const Settings &row = **settings;
-    return TransmissionRequest{dataFolder, row.enterprise, *row.agent, row.updateType,
-                               row.language == u"IN"};
+    return TransmissionRequest{dataFolder,
+                               row.enterprise,
+                               *row.agent,
+                               row.updateType,
+                               row.language == u"IN",
+                               row.waitForMasterData,
+                               row.compactMasterData,
+                               row.keepFilesOnServer};
 }
 
 Transmission::Transmission(ExchangeListener &listener, const Clock &clock)
@@ -166,8 +177,15 @@ Transmission::Outcome Transmission::run()
     line(QStringLiteral("Aggiornamento effettuato all'ora ") + time + QStringLiteral(" e giorno ") +
              date,
          QStringLiteral("Updating completed at ") + time + QStringLiteral(" of ") + date);
+    if (m_request.masterDataWanted() && !installMasterData())
+        return fail();
     m_listener.yield();
     line(completedLine);
+    if (m_request.masterDataWanted())
+        box(QStringLiteral(
+                "Per rendere effettivo l'aggiornamento uscire e riavviare il programma."),
+            QStringLiteral("Please exit and restart the application to safely end the updating "
+                           "process."));
     return Outcome::Completed;
 }
 
@@ -228,13 +246,8 @@ bool Transmission::Trasferimento()
     removeLocal(m_name + QStringLiteral(".mdb"));
     removeLocal(m_name + QStringLiteral(".cab"));
 
-    if (m_request.masterDataWanted()) {
-        // The master-data download is not part of this version.
-        line(QStringLiteral("Aggiornamento anagrafica non disponibile in questa versione."),
-             QStringLiteral("Master-data update not available in this version."));
-        InterrompiConnessione();
-        return false;
-    }
+    if (m_request.masterDataWanted())
+        return downloadMasterData();
     InterrompiConnessione();
     line(QStringLiteral("Operazione di trasferimento archivio completata con successo."),
          QStringLiteral("File transfer successfully completed."));
@@ -358,6 +371,177 @@ bool Transmission::confirmOnServer(const QString &name, qint64 size)
          QStringLiteral("The file ") + name +
              QStringLiteral(" on the server does not match the one sent."));
     return false;
+}
+
+QString Transmission::serverName(const QString &extension) const
+{
+    return m_request.agent.toUpper() + extension;
+}
+
+bool Transmission::waitOnServer(const std::function<bool(const CFiles &)> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        m_listener.yield();
+        const auto listed = remoteFiles();
+        if (!listed)
+            return false;
+        if (done(*listed))
+            return true;
+        if (clock.elapsed() >= qint64(m_serverWaitSeconds) * 1000)
+            return false;
+        m_listener.pause(1000);
+    }
+}
+
+bool Transmission::downloadMasterData()
+{
+    line(QStringLiteral("Inizio crezione anagrafica dati sul server."),
+         QStringLiteral("Starting  server creation data."));
+    m_listener.yield();
+    const QString database = serverName(QStringLiteral(".mdb"));
+    const QString cabinet = serverName(QStringLiteral(".cab"));
+    const auto listedName = [](const QString &name) {
+        return [name](const CFiles &files) {
+            return files.Find(name);
+        };
+    };
+    if (m_request.waitForMasterData && !waitOnServer(listedName(database))) {
+        line(QStringLiteral("File Anagrafica (.mdb)  non trovato."),
+             QStringLiteral("File  .mdb not found."));
+        InterrompiConnessione();
+        return false;
+    }
+    if (m_request.compactMasterData) {
+        line(QStringLiteral("Inizio compressione dati sul server."),
+             QStringLiteral("Starting data compression on server side."));
+        m_listener.yield();
+        // The answer does not matter: the cabinet appearing on the server does.
+        if (const auto sent = sendUpdateRequest(m_server.host, m_server.httpPort,
+                                                m_server.updatePassword, m_request.agent.toUpper());
+            !sent)
+            line(QStringLiteral("Richiesta di compressione non inviata: ") + sent.error(),
+                 QStringLiteral("Compression request not sent: ") + sent.error());
+        if (!waitOnServer(listedName(cabinet))) {
+            line(QStringLiteral("File Anagrafica (.cab) non trovato."),
+                 QStringLiteral("File .cab not found."));
+            InterrompiConnessione();
+            return false;
+        }
+        line(QStringLiteral("Fine compressione dati sul server."),
+             QStringLiteral("End of data compression on server side."));
+        m_listener.yield();
+    }
+
+    line(QStringLiteral("Inizio operazione di trasferimento archivio."),
+         QStringLiteral("Starting file transfer."));
+    m_listener.yield();
+    // The server may still be writing the cabinet: it is complete once two listings in a
+    // row show it with the same size above zero.
+    std::optional<CFile> complete;
+    qint64 lastSize = -1;
+    const bool whole = waitOnServer([&](const CFiles &files) {
+        const auto entry = files.Item(cabinet);
+        const qint64 size = entry ? entry->FileSize() : -1;
+        if (entry && size > 0 && size == lastSize)
+            complete = entry;
+        lastSize = size;
+        return complete.has_value();
+    });
+    if (!whole || !m_oFTP) {
+        line(QStringLiteral("File Anagrafica (.cab) non trovato."),
+             QStringLiteral("File .cab not found."));
+        return false;
+    }
+
+    line(QStringLiteral("Trasferimento del file ") + complete->Name() + QStringLiteral(" [ ") +
+             TransferFormat::FormatKb(complete->FileSize()) + u']',
+         QStringLiteral("Transferring file ") + complete->Name() + QStringLiteral(" [ ") +
+             TransferFormat::FormatKb(complete->FileSize()) + u']');
+    line(QStringLiteral("directory di destinazione :") + m_request.dataFolder,
+         QStringLiteral("destination folder:") + m_request.dataFolder);
+    m_listener.yield();
+    // The download is held to the listed size; a short one fails and leaves nothing.
+    if (!complete->DownLoadBuf(localPath(cabinet), CFile::TransferMode::Binary)) {
+        line(
+            QStringLiteral("Operazione di trasferimento archivio interrotta a causa di un errore."),
+            QStringLiteral("An error has occurred, new order upload operations stopped."));
+        InterrompiConnessione();
+        return false;
+    }
+
+    if (!m_request.keepFilesOnServer && m_oFTP) {
+        if (const auto listed = remoteFiles()) {
+            for (const QString &name : {cabinet, database})
+                if (const auto entry = listed->Item(name); entry && m_oFTP)
+                    m_oFTP->DeleteFile(remoteFolder + u'/' + entry->Name());
+        }
+        line(QStringLiteral("Cancellazione Server effettuata con successo."),
+             QStringLiteral("Deletion on server successfully completed."));
+        m_listener.yield();
+    }
+    InterrompiConnessione();
+    line(QStringLiteral("Operazione di trasferimento archivio completata con successo."),
+         QStringLiteral("File transfer successfully completed."));
+    m_listener.yield();
+    return true;
+}
+
+bool Transmission::installMasterData()
+{
+    const QString cabinet = serverName(QStringLiteral(".cab"));
+    if (!CheckFile(cabinet, QString())) {
+        line(QStringLiteral("File per aggiornamento anagrafica non trovato."),
+             QStringLiteral("File for updating archives not found."));
+        return false;
+    }
+    m_listener.showProgress(false);
+
+    // Unpacked and checked beside the live file, which stays in use until the swap.
+    QTemporaryDir work(localPath(QStringLiteral(".masterdata-XXXXXX")));
+    const QString database = serverName(QStringLiteral(".mdb"));
+    CabinetSteps cabinets(m_listener, m_request.english);
+    if (!work.isValid() ||
+        !cabinets.ScompattaFile(m_request.dataFolder, cabinet, {database}, work.path()))
+        return false;
+    const QString unpacked = QDir(work.path()).filePath(database);
+    QStringList tables;
+    QHash<QString, int> columns;
+    for (const TableDef &table : MasterSchema::all()) {
+        tables << table.name;
+        columns.insert(table.name, int(table.columns.size()));
+    }
+    if (const auto checked = DatabaseCopy::verify(unpacked, tables, columns); !checked) {
+        line(QStringLiteral("Anagrafica scaricata non valida: ") + checked.error(),
+             QStringLiteral("Downloaded master data not valid: ") + checked.error());
+        return false;
+    }
+    return UpdateLocalAnagrafica(unpacked);
+}
+
+bool Transmission::UpdateLocalAnagrafica(const QString &checkedDatabase)
+{
+    const QString live = DataFolder(m_request.dataFolder).anagraficaPath();
+    if (QFileInfo::exists(live)) {
+        const QString safety = live + QStringLiteral(".old");
+        QFile::remove(safety);
+        if (!QFile::copy(live, safety)) {
+            line(QStringLiteral("Impossibile creare ") + safety,
+                 QStringLiteral("Cannot create ") + safety);
+            return false;
+        }
+        line(QStringLiteral("Creazione copia sicurezza Anagrafica.old"),
+             QStringLiteral("Creating security backup copy Anagrafica.old"));
+    }
+    if (const auto swapped = DatabaseCopy::replace(checkedDatabase, live); !swapped) {
+        line(swapped.error(), swapped.error());
+        return false;
+    }
+    line(QStringLiteral("Cancellazione copia Anagrafica scaricata (cab e mdb)"),
+         QStringLiteral("Deleting downloaded archives (cab e mdb)"));
+    removeLocal(serverName(QStringLiteral(".cab")));
+    return true;
 }
 
 bool Transmission::ConnettiServer()

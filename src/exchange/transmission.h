@@ -25,6 +25,9 @@ struct TransmissionRequest {
     QString agent;
     QString updateType; // "A" master data, "O" orders, "E" both
     bool english = false;
+    bool waitForMasterData = false; // wait until the server has built AGENT.mdb
+    bool compactMasterData = false; // ask the server to pack it into AGENT.cab
+    bool keepFilesOnServer = false; // leave both on the server after the download
 
     bool ordersWanted() const { return updateType == u"O" || updateType == u"E"; }
     bool masterDataWanted() const { return updateType == u"A" || updateType == u"E"; }
@@ -58,6 +61,8 @@ public:
 
     Outcome cmdTrasmetti(const TransmissionRequest &request);
     bool running() const { return m_running; }
+    // How long each wait for the server's files lasts at most.
+    void setServerWait(int seconds) { m_serverWaitSeconds = seconds; }
     bool connected() const { return m_connected; }
 
     // Opens a fresh session with the server settings and logs in, line by line.
@@ -81,6 +86,15 @@ private:
     // The listing of the server's folder; nullopt when it cannot be read (already told).
     std::optional<CFiles> remoteFiles();
     bool confirmOnServer(const QString &name, qint64 size);
+    // Lists the server's folder about once a second until done() accepts a listing, the
+    // wait ends or the session is gone.
+    bool waitOnServer(const std::function<bool(const CFiles &)> &done);
+    // The master-data half: the server prepares the agent's archive, which is downloaded.
+    bool downloadMasterData();
+    // Puts the downloaded master data in place once it has been checked.
+    bool installMasterData();
+    bool UpdateLocalAnagrafica(const QString &checkedDatabase);
+    QString serverName(const QString &extension) const;
 
     bool CheckFile(const QString &nomefile, const QString &estensionefile) const;
     bool RenameFile(const QString &nomefile, const QString &nuovonome) const;
@@ -109,6 +123,7 @@ private:
     std::unique_ptr<CFTP> m_oFTP;
     bool m_connected = false;
     bool m_running = false;
+    int m_serverWaitSeconds = 45;
     QString m_name;       // transfer name of the archive in hand
     QStringList m_copied; // numbers of the orders in that archive
 };

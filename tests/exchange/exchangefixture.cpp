@@ -2,7 +2,6 @@
 
 #include "dbconnection.h"
 #include "orderschema.h"
-#include "settingsstore.h"
 #include "sql.h"
 #include "tabledef.h"
 #include "transferschema.h"
@@ -23,7 +22,11 @@ ExchangeFolder::ExchangeFolder()
             return;
     }
     m_valid = TransferSchema::writeTemplate(filePath(TransferSchema::templateCabinet)).has_value();
-    setUpdateType(m_updateType);
+    m_settings.enterprise = enterprise;
+    m_settings.agent = agent;
+    m_settings.season = QStringLiteral("S26");
+    m_settings.firstOrderNumber = QStringLiteral("1");
+    setUpdateType(QStringLiteral("O"));
 }
 
 QString ExchangeFolder::filePath(const QString &name) const
@@ -33,16 +36,19 @@ QString ExchangeFolder::filePath(const QString &name) const
 
 void ExchangeFolder::setUpdateType(const QString &type, const QString &language)
 {
-    m_updateType = type;
-    m_language = language;
-    Settings settings;
-    settings.enterprise = enterprise;
-    settings.agent = agent;
-    settings.season = QStringLiteral("S26");
-    settings.firstOrderNumber = QStringLiteral("1");
-    settings.updateType = type;
-    settings.language = language;
-    m_valid = m_valid && SettingsStore::save(ordiniPath(), settings).has_value();
+    m_settings.updateType = type;
+    m_settings.language = language;
+    m_valid = m_valid && SettingsStore::save(ordiniPath(), m_settings).has_value();
+}
+
+void ExchangeFolder::setMasterDataOptions(const QString &agentCode, bool wait, bool compact,
+                                          bool keep)
+{
+    m_settings.agent = agentCode;
+    m_settings.waitForMasterData = wait;
+    m_settings.compactMasterData = compact;
+    m_settings.keepFilesOnServer = keep;
+    m_valid = m_valid && SettingsStore::save(ordiniPath(), m_settings).has_value();
 }
 
 void ExchangeFolder::pointAt(const FtpTestServer &server, const QString &extra) const
@@ -130,7 +136,7 @@ QString ExchangeFolder::state(const QString &number) const
 
 TransmissionRequest ExchangeFolder::request() const
 {
-    return TransmissionRequest{path(), enterprise, agent, m_updateType, m_language == u"IN"};
+    return TransmissionRequest::read(path()).value_or(TransmissionRequest{});
 }
 
 QStringList remoteArchives(const FtpTestServer &server)

@@ -3,11 +3,13 @@
 #include "exchangelistener.h"
 #include "fixedclock.h"
 #include "ftptestserver.h"
+#include "settingsstore.h"
 #include "transmission.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <expected>
 
 // Stands in for the transfer window: records lines and message texts, and lets a pause
@@ -41,7 +43,14 @@ public:
     void showProgress(bool visible) override { progressVisible = visible; }
     void RefreshSize(qint64, qint64, double) override { ++progressReports; }
     void yield() override {}
-    void pause(int milliseconds) override { m_clock.set(m_clock.now().addMSecs(milliseconds)); }
+    // A pause of up to a second really passes (the waits for the server's files need real
+    // time between listings); a longer one only moves the clock on.
+    void pause(int milliseconds) override
+    {
+        if (milliseconds <= 1000)
+            QThread::msleep(ulong(milliseconds));
+        m_clock.set(m_clock.now().addMSecs(milliseconds));
+    }
 
 private:
     FixedClock &m_clock;
@@ -71,6 +80,8 @@ public:
     bool isValid() const { return m_valid; }
 
     void setUpdateType(const QString &type, const QString &language = QStringLiteral("IT"));
+    // The agent and the three master-data options of the settings row.
+    void setMasterDataOptions(const QString &agent, bool wait, bool compact, bool keep);
     // Writes lorvane.ini with the server's address and account, plus extra lines.
     void pointAt(const FtpTestServer &server, const QString &extra = {}) const;
     void writeIni(const QString &content) const;
@@ -81,13 +92,13 @@ public:
     // InviaAMirvol/FlagParziale of an order, as "1/0".
     QString state(const QString &number) const;
 
+    // The request as the settings row describes it.
     TransmissionRequest request() const;
 
 private:
     QTemporaryDir m_dir;
     bool m_valid = false;
-    QString m_updateType = QStringLiteral("O");
-    QString m_language = QStringLiteral("IT");
+    Settings m_settings;
 };
 
 // The files in the server's /lorvane.
