@@ -39,7 +39,8 @@ def parse_args():
     p.add_argument("--delay", type=float, default=1.0, help="seconds before packing starts")
     p.add_argument("--grow-steps", type=int, default=3, help="pieces the cabinet is written in")
     p.add_argument("--step-seconds", type=float, default=0.7)
-    p.add_argument("--master-data", help="a master-data database to offer as AGENT.mdb")
+    p.add_argument("--master-data", help="a master-data database to offer as AGENT.mdb and "
+                   "AGENT.cab")
     p.add_argument("--agent", help="agent code for --master-data")
     p.add_argument("--forever", action="store_true", help="run until killed")
     return p.parse_args()
@@ -53,8 +54,8 @@ def find(folder, name):
     return None
 
 
-def pack_slowly(folder, agent, args):
-    time.sleep(args.delay)
+def pack_slowly(folder, agent, delay, steps, step_seconds):
+    time.sleep(delay)
     database = find(folder, agent + ".mdb")
     if database is None:
         return
@@ -65,11 +66,11 @@ def pack_slowly(folder, agent, args):
         with open(os.path.join(work, "out.cab"), "rb") as packed:
             content = packed.read()
     open(target, "wb").close()
-    steps = max(args.grow_steps, 1)
+    steps = max(steps, 1)
     piece = (len(content) + steps - 1) // steps
     with open(target, "ab") as out:
         for start in range(0, len(content), piece):
-            time.sleep(args.step_seconds)
+            time.sleep(step_seconds)
             out.write(content[start:start + piece])
             out.flush()
 
@@ -79,7 +80,9 @@ def main():
     folder = os.path.join(args.home, "lorvane")
     os.makedirs(folder, exist_ok=True)
     if args.master_data and args.agent:
+        # Offered ready, packed too, as a server that prepared it overnight.
         shutil.copy(args.master_data, os.path.join(folder, args.agent.upper() + ".mdb"))
+        pack_slowly(folder, args.agent.upper(), 0, 1, 0)
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
@@ -102,7 +105,9 @@ def main():
             if query.get("action") != "compress" or not agent or "/" in agent or ".." in agent:
                 self.send_error(400)
                 return
-            threading.Thread(target=pack_slowly, args=(folder, agent, args), daemon=True).start()
+            threading.Thread(target=pack_slowly, daemon=True,
+                             args=(folder, agent, args.delay, args.grow_steps,
+                                   args.step_seconds)).start()
             body = b"Compressione avviata\n"
             self.send_response(200)
             self.send_header("Content-Type", "text/plain")
