@@ -1,41 +1,25 @@
 #include "transmitcommand.h"
 
 #include "clock.h"
+#include "commandarguments.h"
 #include "consolelistener.h"
 #include "datafolder.h"
 #include "transmission.h"
 
-#include <QCommandLineParser>
 #include <QTextStream>
 #include <cstdio>
 
 int runTransmitCommand(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Send the orders marked for sending to head office."));
-    const QCommandLineOption dataDir(
-        QStringLiteral("data-dir"),
-        QStringLiteral("Folder of the databases (default: $LORVANE_DATA_DIR, else the user's "
-                       "data folder)."),
-        QStringLiteral("DIR"));
-    parser.addOption(dataDir);
-    parser.addHelpOption();
-    QTextStream err(stderr);
-    if (!parser.parse(QStringList{QStringLiteral("lorvane transmit")} + arguments)) {
-        err << parser.errorText() << Qt::endl;
-        return 2;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "Unexpected argument: " << parser.positionalArguments().first() << Qt::endl;
-        return 2;
-    }
+    const auto parsed = CommandArguments::parse(
+        {QStringLiteral("transmit"),
+         QStringLiteral("Send the orders marked for sending to head office."), 0, false},
+        arguments);
+    if (!parsed)
+        return parsed.error();
 
-    const DataFolder folder(DataFolder::resolve(parser.value(dataDir)));
+    QTextStream err(stderr);
+    const DataFolder folder(parsed->dataFolder);
     // A first start from the command line installs the templates as the window would.
     if (const auto prepared = folder.prepare(); !prepared) {
         err << "Cannot prepare the data folder " << folder.path() << ": "
