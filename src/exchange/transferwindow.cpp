@@ -250,9 +250,8 @@ void TransferWindow::cmdTrasmetti_Click()
         m_messages.warn(request.error().italian, request.error().english);
         return;
     }
-    // The codes in use are the ones read at start, as everywhere else in the program.
-    request->enterprise = m_state.enterprise;
-    request->agent = m_state.agent;
+    // Codes and options as the settings row stores them (an edit in the settings panel
+    // counts once saved); the lines in the language the windows show.
     request->english = m_state.english();
 
     m_cmdTrasmetti->setEnabled(false);

@@ -137,6 +137,8 @@ void TestTransferWindow::trasmettiSendsAndShowsEveryStep()
     m_folder->pointAt(server);
     m_folder->addOrder({QStringLiteral("000001")});
     m_window->flbAggiorna_Click();
+    // An agent chosen in the settings panel but not saved does not transmit.
+    m_state.agent = QStringLiteral("999");
 
     QTest::mouseClick(child<FlatButton>("cmdTrasmetti"), Qt::LeftButton);
     QCOMPARE(m_window->lastOutcome(), Transmission::Outcome::Completed);
