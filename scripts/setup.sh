@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config git
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
-  libcurl4-openssl-dev libgcab-dev gcab cabextract
+  libcurl4-openssl-dev libgcab-dev gcab cabextract sqlite3
   python3-pyftpdlib
   libgtest-dev
   poppler-utils fontconfig fonts-liberation2 fonts-dejavu-core

@@ -1,3 +1,4 @@
+#include "backupcommand.h"
 #include "clock.h"
 #include "commandline.h"
 #include "datafolder.h"
@@ -13,13 +14,16 @@
 #include "splash.h"
 #include "startup.h"
 #include "theme.h"
+#include "transmitcommand.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -31,6 +35,21 @@ QString storedLanguage(const DataFolder &folder)
         return QStringLiteral("IT");
     const auto read = SettingsStore::read(folder.ordiniPath(), QStringLiteral("IT"));
     return read && *read ? (*read)->language : QStringLiteral("IT");
+}
+
+void declareBackupFolder(QCommandLineParser &parser)
+{
+    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The backup folder."));
+}
+
+// The one backup folder the backup and restore jobs take, or nothing after telling the usage.
+std::optional<QString> backupFolder(const CommandLine::Context &context)
+{
+    const QStringList folders = context.parser.positionalArguments();
+    if (folders.size() == 1)
+        return folders.first();
+    QTextStream(stderr) << "Usage: lorvane backup|restore DIR [--data-dir DIR]\n";
+    return std::nullopt;
 }
 
 int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &options)
@@ -88,6 +107,31 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
     // The jobs that need no window register here.
     CommandLine commandLine;
+    commandLine.addCommand({QStringLiteral("transmit"),
+                            QStringLiteral("Send the orders marked for sending to head office."),
+                            {},
+                            [](const CommandLine::Context &context) {
+                                return runTransmitCommand(DataFolder::resolve(context.dataDir));
+                            }});
+    commandLine.addCommand(
+        {QStringLiteral("backup"), QStringLiteral("Copy the orders into a backup folder."),
+         declareBackupFolder, [](const CommandLine::Context &context) {
+             const auto folder = backupFolder(context);
+             return folder ? runBackupCommand(DataFolder::resolve(context.dataDir), *folder) : 2;
+         }});
+    commandLine.addCommand(
+        {QStringLiteral("restore"), QStringLiteral("Restore the orders from a backup folder."),
+         [](QCommandLineParser &parser) {
+             declareBackupFolder(parser);
+             parser.addOption(
+                 {QStringLiteral("yes"), QStringLiteral("Replace the orders without asking.")});
+         },
+         [](const CommandLine::Context &context) {
+             const auto folder = backupFolder(context);
+             return folder ? runRestoreCommand(DataFolder::resolve(context.dataDir), *folder,
+                                               context.parser.isSet(QStringLiteral("yes")))
+                           : 2;
+         }});
     commandLine.addCommand({QStringLiteral("print-order"),
                             QStringLiteral("Write the confirmation of a stored order as a PDF."),
                             declarePrintOrderOptions,

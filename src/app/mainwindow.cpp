@@ -10,6 +10,7 @@
 #include "printpanel.h"
 #include "settingspanel.h"
 #include "titlebar.h"
+#include "transferwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     , m_settings(new SettingsPanel(folder, state, messages, lookup, this))
     , m_archive(new ArchiveWindow(folder, state, messages, clock, this))
     , m_orders(new OrderEntry(folder, state, messages, lookup, clock, this))
+    , m_transfer(new TransferWindow(folder, state, messages, clock, this))
     , m_panels(new QStackedWidget(this))
     , m_navigation(new NavigationPanel(this))
     , m_print(new PrintPanel(folder, state, messages, this))
@@ -126,13 +128,17 @@ void MainWindow::connectNavigation()
             [this] { showPanel(QStringLiteral("frmStatistiche")); });
     connect(m_navigation, &NavigationPanel::flbConsulta_Click, this,
             [this] { showPanel(QStringLiteral("frmConsulta")); });
-    const auto openTransfer = [this] {
-        QWidget *transfer = secondaryWindow(QStringLiteral("frmAggiorna"));
-        transfer->show();
-        transfer->raise();
+    // The transfer window takes the main window's place until it is left.
+    const auto openTransfer = [this](void (TransferWindow::*face)()) {
+        m_transfer->move(geometry().center() - m_transfer->rect().center());
+        (m_transfer->*face)();
+        hide();
     };
-    connect(m_navigation, &NavigationPanel::flbAggiorna_Click, this, openTransfer);
-    connect(m_navigation, &NavigationPanel::flbBackup_Click, this, openTransfer);
+    connect(m_navigation, &NavigationPanel::flbAggiorna_Click, this,
+            [openTransfer] { openTransfer(&TransferWindow::flbAggiorna_Click); });
+    connect(m_navigation, &NavigationPanel::flbBackup_Click, this,
+            [openTransfer] { openTransfer(&TransferWindow::flbBackup_Click); });
+    connect(m_transfer, &TransferWindow::closed, this, &QWidget::show);
     connect(m_navigation, &NavigationPanel::flbSettaggi_Click, this, [this] {
         m_settings->flbSettaggi_Click();
         showPanel(QStringLiteral("frmSettaggi"));
@@ -177,27 +183,11 @@ QString MainWindow::visiblePanel() const
     return m_panels->currentWidget()->objectName();
 }
 
-QWidget *MainWindow::secondaryWindow(const QString &name)
-{
-    if (QWidget *existing = m_secondaryWindows.value(name))
-        return existing;
-    // The archive and the transfer window arrive with later work; until then they are
-    // windows that say so.
-    auto *window = new PlaceholderPanel(name, QStringLiteral("Lorvane"), 0, this);
-    window->setWindowFlag(Qt::Window);
-    window->setWindowTitle(QStringLiteral("Lorvane"));
-    window->resize(560, 360);
-    connect(window, &PlaceholderPanel::closeRequested, window, &QWidget::hide);
-    m_secondaryWindows.insert(name, window);
-    return window;
-}
-
 void MainWindow::registerWindows(LanguageSwitch &languages)
 {
     languages.registerWindow(QStringLiteral("frmMenu"), [this] { return this; });
     languages.registerWindow(QStringLiteral("frmVisualizzaOrd"), [this] { return m_archive; });
-    languages.registerWindow(QStringLiteral("frmAggiorna"),
-                             [this] { return secondaryWindow(QStringLiteral("frmAggiorna")); });
+    languages.registerWindow(QStringLiteral("frmAggiorna"), [this] { return m_transfer; });
 }
 
 void MainWindow::Command1_Click()
@@ -236,7 +226,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     event->accept();
     m_archive->close();
-    for (QWidget *window : std::as_const(m_secondaryWindows))
-        window->close();
+    m_transfer->hide();
     QCoreApplication::quit();
 }

@@ -15,6 +15,7 @@ class PrintPanel;
 class QStackedWidget;
 class SettingsPanel;
 class TitleBar;
+class TransferWindow;
 struct Globali;
 
 // The main window (frmMenu): a frameless window whose work panels are shown one at a time,
@@ -37,8 +38,7 @@ public:
     ArchiveWindow *archive() const { return m_archive; }
     OrderEntry *orders() const { return m_orders; }
     PrintPanel *print() const { return m_print; }
-    // A secondary window still to come (frmAggiorna), created on first use.
-    QWidget *secondaryWindow(const QString &name);
+    TransferWindow *transfer() const { return m_transfer; }
 
     // Windows the language switch may translate.
     void registerWindows(LanguageSwitch &languages);
@@ -67,11 +67,11 @@ private:
     SettingsPanel *m_settings;
     ArchiveWindow *m_archive;
     OrderEntry *m_orders;
+    TransferWindow *m_transfer;
     QStackedWidget *m_panels;
     NavigationPanel *m_navigation;
     PrintPanel *m_print;
     QString m_panelBeforePrint;
     QHash<QString, QWidget *> m_panelsByName;
-    QHash<QString, QWidget *> m_secondaryWindows;
     bool m_minimising = false;
 };

@@ -13,7 +13,9 @@
 
 namespace {
 // Shipped with the program and copied into a new data folder.
-const QStringList templateFiles = {QStringLiteral("ditta.rtf"), QStringLiteral("condizioni.rtf")};
+// The transfer template is built into the programs that transmit; the others do without it.
+const QStringList templateFiles = {QStringLiteral("ditta.rtf"), QStringLiteral("condizioni.rtf"),
+                                   QStringLiteral("WebMirvol.cab")};
 
 DataFolderError cannotWrite(const QString &path, const QString &cause = {})
 {
@@ -94,7 +96,7 @@ std::expected<void, DataFolderError> DataFolder::prepare() const
     }
     for (const QString &name : templateFiles) {
         const QString target = filePath(name);
-        if (QFileInfo::exists(target))
+        if (QFileInfo::exists(target) || !QFileInfo::exists(u":/templates/" + name))
             continue;
         if (!QFile::copy(u":/templates/" + name, target))
             return std::unexpected(cannotWrite(target));

@@ -16,6 +16,7 @@
 #include "sqltestutil.h"
 #include "startup.h"
 #include "theme.h"
+#include "transferwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -181,11 +182,16 @@ void TestMainWindow::everyButtonLeadsSomewhere()
     QFETCH(QString, window);
     QTest::mouseClick(button(buttonName), Qt::LeftButton);
     QCOMPARE(m_window->visiblePanel(), panel);
+    // The transfer window takes the main window's place.
+    if (!window.isEmpty()) {
+        QCOMPARE(m_window->transfer()->objectName(), window);
+        QVERIFY(m_window->transfer()->isVisible());
+        QVERIFY(!m_window->isVisible());
+        return;
+    }
     QVERIFY(m_window->panel(panel)->isVisible());
     QVERIFY(!m_window->panel(QStringLiteral("frmMostraMenu"))->isVisible() ||
             panel == u"frmMostraMenu");
-    if (!window.isEmpty())
-        QVERIFY(m_window->secondaryWindow(window)->isVisible());
     QVERIFY(m_messages.shown().isEmpty());
 }
 

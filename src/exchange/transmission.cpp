@@ -1,0 +1,661 @@
+#include "transmission.h"
+
+#include "cabinetsteps.h"
+#include "cftp.h"
+#include "clock.h"
+#include "databasecopy.h"
+#include "datafolder.h"
+#include "exchangelistener.h"
+#include "masterschema.h"
+#include "settingsstore.h"
+#include "transferformat.h"
+#include "transferorders.h"
+#include "transferschema.h"
+#include "updaterequest.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLockFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// Where the name of the last archive sent is kept: a name head office has already taken
+// in must never come again.
+const QString historyFile = QStringLiteral("transmissions.ini");
+const QString lastUploadKey = QStringLiteral("last_upload");
+// An archive travels under this suffix and gets its real name only once it is whole.
+const QString partialSuffix = QStringLiteral(".part");
+
+} // namespace
+
+std::expected<TransmissionRequest, MessageText> TransmissionRequest::read(const QString &dataFolder)
+{
+    const MessageText noSettings{
+        QStringLiteral("E' necessario impostare i settaggi personali prima di procedere."),
+        QStringLiteral("Please set personal options before proceeding.")};
+    const auto settings = SettingsStore::read(DataFolder(dataFolder).ordiniPath(), QString());
+    if (!settings) {
+        const QString detail = settings.error().message;
+        return std::unexpected(MessageText{
+            QStringLiteral("Errore connessione database (Operazione: lettura "
+                           "settaggi) ") +
+                detail,
+            QStringLiteral("Database Connection Error  (Operation: settings read) ") + detail});
+    }
+    if (!*settings || !(*settings)->agent || (*settings)->agent->isEmpty())
+        return std::unexpected(noSettings);
+    const Settings &row = **settings;
+    return TransmissionRequest{dataFolder,
+                               row.enterprise,
+                               *row.agent,
+                               row.updateType,
+                               row.language == u"IN",
+                               row.waitForMasterData,
+                               row.compactMasterData,
+                               row.keepFilesOnServer};
+}
+
+Transmission::Transmission(ExchangeListener &listener, const Clock &clock)
+    : m_listener(listener)
+    , m_clock(clock)
+{}
+
+Transmission::~Transmission() = default;
+
+QString Transmission::transferName(const QString &agent, const QDateTime &when)
+{
+    return agent + when.toString(QStringLiteral("MMddHHmm"));
+}
+
+Transmission::Outcome Transmission::cmdTrasmetti(const TransmissionRequest &request)
+{
+    // A click that arrives while the window yields must not start a second sequence.
+    if (m_running)
+        return Outcome::Failed;
+    m_request = request;
+    // One transmission per data folder at a time, window or command line: two would send
+    // the same orders twice.
+    QLockFile lock(localPath(QStringLiteral("transmission.lock")));
+    if (!lock.tryLock(0)) {
+        m_listener.clearLines();
+        box(QStringLiteral("Una trasmissione è già in corso."),
+            QStringLiteral("A transmission is already running."), InternetMessage::Icon::Warning);
+        return Outcome::Failed;
+    }
+    m_running = true;
+    m_name.clear();
+    m_copied.clear();
+    const Outcome outcome = run();
+    m_listener.selectLastLine();
+    m_running = false;
+    return outcome;
+}
+
+Transmission::Outcome Transmission::run()
+{
+    m_listener.clearLines();
+    m_listener.showProgress(false);
+    const auto server = ServerSettings::read(m_request.dataFolder);
+    if (!server) {
+        box(server.error().italian, server.error().english, InternetMessage::Icon::Warning);
+        return Outcome::Failed;
+    }
+    if (server->host.isEmpty()) {
+        const QString ini = QDir(m_request.dataFolder).filePath(ServerSettings::fileName);
+        box(QStringLiteral("Nessun server di aggiornamento configurato: indicare host nella "
+                           "sezione [server] di %1.")
+                .arg(ini),
+            QStringLiteral("No update server configured: set host in the [server] section of %1.")
+                .arg(ini),
+            InternetMessage::Icon::Warning);
+        return Outcome::Failed;
+    }
+    m_server = *server;
+
+    const auto fail = [this] {
+        line(failedLine);
+        return Outcome::Failed;
+    };
+    if (m_request.ordersWanted())
+        line(QStringLiteral("Preparazione Ordini provvisori."),
+             QStringLiteral("Preparing new orders."));
+
+    CabinetSteps cabinets(m_listener, m_request.english);
+    if (!cabinets.ScompattaFile(m_request.dataFolder, TransferSchema::templateCabinet,
+                                {TransferSchema::templateEntry})) {
+        box(QStringLiteral("Errore nella creazione 'databaseStrutturaWebMirvolCab'. Impossibile "
+                           "continuare con l'aggiornamento!"),
+            QStringLiteral(
+                "Error in cerating 'databaseStrutturaWebMirvolCab'. Operation aborted!"));
+        return fail();
+    }
+    if (!CheckFile(TransferSchema::templateEntry, QString())) {
+        line(QStringLiteral("Impossibile creare file struttura Ordini provvisori per invio."),
+             QStringLiteral("Unable to create file structure for new order transfer."));
+        return fail();
+    }
+
+    const auto copied = TransferOrders::CreaOrdiniProvvisori(
+        localPath(TransferSchema::templateEntry), DataFolder(m_request.dataFolder).ordiniPath(),
+        m_request.enterprise);
+    if (!copied) {
+        line(QStringLiteral("Errore nella preparazione degli ordini: ") + copied.error().message,
+             QStringLiteral("Error while preparing the orders: ") + copied.error().message);
+        return fail();
+    }
+    m_copied = *copied;
+    if (m_copied.isEmpty() && m_request.ordersWanted()) {
+        line(QStringLiteral("Nessun Ordine provvisorio da inviare."),
+             QStringLiteral("No new order to send."));
+        box(QStringLiteral("Nessun Ordine provvisorio da inviare! Impostare nei Settaggi solo la "
+                           "voce Anagrafica in Tipo Aggiornamento  e riprovare."),
+            QStringLiteral("No new order to send! Please only select the Archive option in "
+                           "Updating type and try again."));
+        removeLocal(TransferSchema::templateEntry);
+        return Outcome::NothingToSend;
+    }
+
+    const QString last = lastUploadedName();
+    if (!prepareArchive(QFileInfo(TransferSchema::templateEntry).completeBaseName(),
+                        [&](const QString &name) { return name == last; }))
+        return fail();
+
+    line(QStringLiteral("Inizio aggiornamento."), QStringLiteral("Starting update."));
+    if (!Trasferimento())
+        return fail();
+
+    const QDateTime now = m_clock.now();
+    const QLocale locale;
+    const QString time = locale.toString(now.time(), QLocale::ShortFormat);
+    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
+    line(QStringLiteral("Aggiornamento effettuato all'ora ") + time + QStringLiteral(" e giorno ") +
+             date,
+         QStringLiteral("Updating completed at ") + time + QStringLiteral(" of ") + date);
+    if (m_request.masterDataWanted() && !installMasterData())
+        return fail();
+    m_listener.yield();
+    line(completedLine);
+    if (m_request.masterDataWanted())
+        box(QStringLiteral(
+                "Per rendere effettivo l'aggiornamento uscire e riavviare il programma."),
+            QStringLiteral("Please exit and restart the application to safely end the updating "
+                           "process."));
+    return Outcome::Completed;
+}
+
+bool Transmission::prepareArchive(const QString &fromName,
+                                  const std::function<bool(const QString &)> &taken)
+{
+    const QString name = nextFreeName(taken);
+    if (name != fromName) {
+        if (!RenameFile(fromName + QStringLiteral(".mdb"), name + QStringLiteral(".mdb")))
+            return false;
+    }
+    CabinetSteps cabinets(m_listener, m_request.english);
+    if (!cabinets.CompattaFile(m_request.dataFolder, name))
+        return false;
+    m_name = name;
+    return true;
+}
+
+QString Transmission::nextFreeName(const std::function<bool(const QString &)> &taken)
+{
+    QString name = transferName(m_request.agent, m_clock.now());
+    while (taken(name)) {
+        line(
+            QStringLiteral("Il nome %1 è già stato usato: attendo il minuto successivo.").arg(name),
+            QStringLiteral("The name %1 has been used already: waiting for the next minute.")
+                .arg(name));
+        const QDateTime now = m_clock.now();
+        QDateTime next = now.addSecs(60);
+        next.setTime(QTime(next.time().hour(), next.time().minute()));
+        m_listener.pause(int(now.msecsTo(next)));
+        name = transferName(m_request.agent, m_clock.now());
+    }
+    return name;
+}
+
+bool Transmission::Trasferimento()
+{
+    m_listener.showProgress(true);
+    if (!CheckFile(m_name, QStringLiteral(".cab"))) {
+        box(QStringLiteral("File ") + m_name + QStringLiteral(".cab non trovato."),
+            QStringLiteral("File ") + m_name + QStringLiteral(".cab not found."),
+            InternetMessage::Icon::Warning);
+        return false;
+    }
+    if (!m_connected) {
+        if (!ConnettiServer()) {
+            InterrompiConnessione();
+            return false;
+        }
+        m_connected = true;
+    }
+    if (m_request.ordersWanted() && !uploadOrders())
+        return false;
+
+    line(QStringLiteral("Cancellazione archivi temporanei."),
+         QStringLiteral("Deleting temp. archives."));
+    m_listener.yield();
+    removeLocal(m_name + QStringLiteral(".mdb"));
+    removeLocal(m_name + QStringLiteral(".cab"));
+
+    if (m_request.masterDataWanted())
+        return downloadMasterData();
+    InterrompiConnessione();
+    line(QStringLiteral("Operazione di trasferimento archivio completata con successo."),
+         QStringLiteral("File transfer successfully completed."));
+    m_listener.yield();
+    return true;
+}
+
+bool Transmission::uploadOrders()
+{
+    line(QStringLiteral("Inizio operazione di trasferimento ordini provvisori."),
+         QStringLiteral("Starting new order upload."));
+    m_listener.yield();
+    line(QStringLiteral("Attendere..."), QStringLiteral("Please wait...."));
+    m_listener.yield();
+
+    const auto stopped = [this] {
+        line(QStringLiteral("Operazione di trasferimento ordini interrotta a causa di un errore."),
+             QStringLiteral("An error has occurred, new order upload operations stopped."));
+        InterrompiConnessione();
+        return false;
+    };
+
+    // Two transmissions in one minute would form the same name and the second archive
+    // would replace the first before head office has read it.
+    const auto listed = remoteFiles();
+    if (!listed)
+        return stopped();
+    const QString last = lastUploadedName();
+    const auto taken = [&](const QString &name) {
+        return name == last || listed->Find(name + QStringLiteral(".cab"));
+    };
+    if (taken(m_name)) {
+        const QString packedAs = m_name;
+        if (!prepareArchive(packedAs, taken))
+            return stopped();
+        removeLocal(packedAs + QStringLiteral(".cab"));
+    }
+
+    const QString archive = localPath(m_name + QStringLiteral(".cab"));
+    const QString finalName = m_name + QStringLiteral(".cab");
+    const QString partialName = finalName + partialSuffix;
+    const qint64 size = QFileInfo(archive).size();
+    line(QStringLiteral("Trasferimento del file ") + archive + QStringLiteral(" [ ") +
+             TransferFormat::FormatKb(size) + u']',
+         QStringLiteral("Transferring  file ") + archive + QStringLiteral(" [ ") +
+             TransferFormat::FormatKb(size) + u']');
+    line(QStringLiteral("directory di destinazione: ") + remoteFolder,
+         QStringLiteral("destination folder: ") + remoteFolder);
+    m_listener.yield();
+
+    // Head office must never find a half-written archive under its real name: it travels
+    // under a temporary one and is renamed once the server holds all of it.
+    CFile remote;
+    remote.setPath(remoteFolder);
+    remote.setName(partialName);
+    remote.setHSession(m_oFTP->hSession());
+    if (!remote.UploadBuf(archive, CFile::TransferMode::Binary) || !m_oFTP ||
+        !confirmOnServer(partialName, size))
+        return stopped();
+    if (auto renamed =
+            m_oFTP->RenameFile(remoteFolder + u'/' + partialName, remoteFolder + u'/' + finalName);
+        !renamed) {
+        line(QStringLiteral("Impossibile rinominare ") + partialName +
+                 QStringLiteral(" sul server."),
+             QStringLiteral("Cannot rename ") + partialName + QStringLiteral(" on the server."));
+        return stopped();
+    }
+    if (!confirmOnServer(finalName, size))
+        return stopped();
+
+    // Head office has the orders now: mark them at once, so nothing that fails later can
+    // send them a second time.
+    rememberUpload(m_name);
+    if (const auto marked = TransferOrders::SegnaOrdiniInviati(
+            DataFolder(m_request.dataFolder).ordiniPath(), m_copied);
+        !marked) {
+        line(QStringLiteral("Impossibile segnare gli ordini come inviati: ") +
+                 marked.error().message,
+             QStringLiteral("Cannot mark the orders as sent: ") + marked.error().message);
+        // Unmarked orders go again next time: the archive must not stay to be read twice.
+        if (m_oFTP && m_oFTP->DeleteFile(remoteFolder + u'/' + finalName))
+            line(QStringLiteral("Archivio ") + finalName + QStringLiteral(" rimosso dal server."),
+                 QStringLiteral("Archive ") + finalName +
+                     QStringLiteral(" removed from the server."));
+        return stopped();
+    }
+    line(QStringLiteral("Ordini segnati come inviati: %1").arg(m_copied.size()),
+         QStringLiteral("Orders marked as sent: %1").arg(m_copied.size()));
+    return true;
+}
+
+std::optional<CFiles> Transmission::remoteFiles()
+{
+    if (!m_oFTP)
+        return std::nullopt;
+    const auto listed = m_oFTP->ChangeDirectory(remoteFolder);
+    if (!m_oFTP)
+        return std::nullopt;
+    if (!listed && listed.error().code != InternetCode::NoMoreFiles)
+        return std::nullopt;
+    if (m_oFTP->CurrentDirectory() != remoteFolder) {
+        line(QStringLiteral("La cartella ") + remoteFolder +
+                 QStringLiteral(" non esiste sul server."),
+             QStringLiteral("The folder ") + remoteFolder +
+                 QStringLiteral(" does not exist on the server."));
+        return std::nullopt;
+    }
+    return m_oFTP->Files();
+}
+
+bool Transmission::confirmOnServer(const QString &name, qint64 size)
+{
+    const auto listed = remoteFiles();
+    if (!listed)
+        return false;
+    const auto entry = listed->Item(name);
+    if (entry && entry->FileSize() == size)
+        return true;
+    line(QStringLiteral("Il file ") + name +
+             QStringLiteral(" sul server non corrisponde a quello inviato."),
+         QStringLiteral("The file ") + name +
+             QStringLiteral(" on the server does not match the one sent."));
+    return false;
+}
+
+QString Transmission::serverName(const QString &extension) const
+{
+    return m_request.agent.toUpper() + extension;
+}
+
+bool Transmission::waitOnServer(const std::function<bool(const CFiles &)> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        m_listener.yield();
+        const auto listed = remoteFiles();
+        if (!listed)
+            return false;
+        if (done(*listed))
+            return true;
+        if (clock.elapsed() >= qint64(m_serverWaitSeconds) * 1000)
+            return false;
+        m_listener.pause(1000);
+    }
+}
+
+bool Transmission::downloadMasterData()
+{
+    line(QStringLiteral("Inizio crezione anagrafica dati sul server."),
+         QStringLiteral("Starting  server creation data."));
+    m_listener.yield();
+    const QString database = serverName(QStringLiteral(".mdb"));
+    const QString cabinet = serverName(QStringLiteral(".cab"));
+    const auto listedName = [](const QString &name) {
+        return [name](const CFiles &files) {
+            return files.Find(name);
+        };
+    };
+    if (m_request.waitForMasterData && !waitOnServer(listedName(database))) {
+        line(QStringLiteral("File Anagrafica (.mdb)  non trovato."),
+             QStringLiteral("File  .mdb not found."));
+        InterrompiConnessione();
+        return false;
+    }
+    if (m_request.compactMasterData) {
+        line(QStringLiteral("Inizio compressione dati sul server."),
+             QStringLiteral("Starting data compression on server side."));
+        m_listener.yield();
+        // The answer does not matter: the cabinet appearing on the server does.
+        if (const auto sent = sendUpdateRequest(m_server.host, m_server.httpPort,
+                                                m_server.updatePassword, m_request.agent.toUpper());
+            !sent)
+            line(QStringLiteral("Richiesta di compressione non inviata: ") + sent.error(),
+                 QStringLiteral("Compression request not sent: ") + sent.error());
+        if (!waitOnServer(listedName(cabinet))) {
+            line(QStringLiteral("File Anagrafica (.cab) non trovato."),
+                 QStringLiteral("File .cab not found."));
+            InterrompiConnessione();
+            return false;
+        }
+        line(QStringLiteral("Fine compressione dati sul server."),
+             QStringLiteral("End of data compression on server side."));
+        m_listener.yield();
+    }
+
+    line(QStringLiteral("Inizio operazione di trasferimento archivio."),
+         QStringLiteral("Starting file transfer."));
+    m_listener.yield();
+    // The server may still be writing the cabinet: it is complete once two listings in a
+    // row show it with the same size above zero.
+    std::optional<CFile> complete;
+    qint64 lastSize = -1;
+    const bool whole = waitOnServer([&](const CFiles &files) {
+        const auto entry = files.Item(cabinet);
+        const qint64 size = entry ? entry->FileSize() : -1;
+        if (entry && size > 0 && size == lastSize)
+            complete = entry;
+        lastSize = size;
+        return complete.has_value();
+    });
+    if (!whole || !m_oFTP) {
+        line(QStringLiteral("File Anagrafica (.cab) non trovato."),
+             QStringLiteral("File .cab not found."));
+        return false;
+    }
+
+    line(QStringLiteral("Trasferimento del file ") + complete->Name() + QStringLiteral(" [ ") +
+             TransferFormat::FormatKb(complete->FileSize()) + u']',
+         QStringLiteral("Transferring file ") + complete->Name() + QStringLiteral(" [ ") +
+             TransferFormat::FormatKb(complete->FileSize()) + u']');
+    line(QStringLiteral("directory di destinazione :") + m_request.dataFolder,
+         QStringLiteral("destination folder:") + m_request.dataFolder);
+    m_listener.yield();
+    // The download is held to the listed size; a short one fails and leaves nothing.
+    if (!complete->DownLoadBuf(localPath(cabinet), CFile::TransferMode::Binary)) {
+        line(
+            QStringLiteral("Operazione di trasferimento archivio interrotta a causa di un errore."),
+            QStringLiteral("An error has occurred, new order upload operations stopped."));
+        InterrompiConnessione();
+        return false;
+    }
+
+    if (!m_request.keepFilesOnServer && m_oFTP) {
+        if (const auto listed = remoteFiles()) {
+            for (const QString &name : {cabinet, database})
+                if (const auto entry = listed->Item(name); entry && m_oFTP)
+                    m_oFTP->DeleteFile(remoteFolder + u'/' + entry->Name());
+        }
+        line(QStringLiteral("Cancellazione Server effettuata con successo."),
+             QStringLiteral("Deletion on server successfully completed."));
+        m_listener.yield();
+    }
+    InterrompiConnessione();
+    line(QStringLiteral("Operazione di trasferimento archivio completata con successo."),
+         QStringLiteral("File transfer successfully completed."));
+    m_listener.yield();
+    return true;
+}
+
+bool Transmission::installMasterData()
+{
+    const QString cabinet = serverName(QStringLiteral(".cab"));
+    if (!CheckFile(cabinet, QString())) {
+        line(QStringLiteral("File per aggiornamento anagrafica non trovato."),
+             QStringLiteral("File for updating archives not found."));
+        return false;
+    }
+    m_listener.showProgress(false);
+
+    // Unpacked and checked beside the live file, which stays in use until the swap.
+    QTemporaryDir work(localPath(QStringLiteral(".masterdata-XXXXXX")));
+    const QString database = serverName(QStringLiteral(".mdb"));
+    CabinetSteps cabinets(m_listener, m_request.english);
+    if (!work.isValid() ||
+        !cabinets.ScompattaFile(m_request.dataFolder, cabinet, {database}, work.path()))
+        return false;
+    const QString unpacked = QDir(work.path()).filePath(database);
+    QStringList tables;
+    QHash<QString, int> columns;
+    for (const TableDef &table : MasterSchema::all()) {
+        tables << table.name;
+        columns.insert(table.name, int(table.columns.size()));
+    }
+    if (const auto checked = DatabaseCopy::verify(unpacked, tables, columns); !checked) {
+        line(QStringLiteral("Anagrafica scaricata non valida: ") + checked.error(),
+             QStringLiteral("Downloaded master data not valid: ") + checked.error());
+        return false;
+    }
+    return UpdateLocalAnagrafica(unpacked);
+}
+
+bool Transmission::UpdateLocalAnagrafica(const QString &checkedDatabase)
+{
+    const QString live = DataFolder(m_request.dataFolder).anagraficaPath();
+    if (QFileInfo::exists(live)) {
+        const QString safety = live + QStringLiteral(".old");
+        QFile::remove(safety);
+        if (!QFile::copy(live, safety)) {
+            line(QStringLiteral("Impossibile creare ") + safety,
+                 QStringLiteral("Cannot create ") + safety);
+            return false;
+        }
+        line(QStringLiteral("Creazione copia sicurezza Anagrafica.old"),
+             QStringLiteral("Creating security backup copy Anagrafica.old"));
+    }
+    if (const auto swapped = DatabaseCopy::replace(checkedDatabase, live); !swapped) {
+        line(swapped.error(), swapped.error());
+        return false;
+    }
+    line(QStringLiteral("Cancellazione copia Anagrafica scaricata (cab e mdb)"),
+         QStringLiteral("Deleting downloaded archives (cab e mdb)"));
+    removeLocal(serverName(QStringLiteral(".cab")));
+    return true;
+}
+
+bool Transmission::ConnettiServer()
+{
+    m_oFTP.reset();
+    m_oFTP = std::make_unique<CFTP>();
+    m_oFTP->setErrorSink(this);
+    m_oFTP->setProgress(this);
+    m_oFTP->setServer(m_server.host);
+    m_oFTP->setPort(m_server.ftpPort);
+    line(QStringLiteral("porta ") + QString::number(m_server.ftpPort),
+         QStringLiteral("port ") + QString::number(m_server.ftpPort));
+    m_oFTP->setUserName(m_server.user);
+    line(QStringLiteral("Nome utente:") + m_server.user,
+         QStringLiteral("User Name:") + m_server.user);
+    m_oFTP->setPassWord(m_server.password);
+    const QString stars = QStringLiteral("Password:") + QString(m_server.password.size(), u'*');
+    line(stars, stars);
+    m_oFTP->setUseProxy(false);
+    m_oFTP->setProxy(QString());
+    m_oFTP->setPassive(m_server.passive);
+    line(QStringLiteral("Controllo connessione. Attendere..."),
+         QStringLiteral("Check connection. Please waiting..."));
+
+    bool loggedIn = false;
+    if (m_server.tls == ServerSettings::Tls::Require) {
+        // The FTP layer speaks plain FTP only: never send the password unencrypted when the
+        // installation asks for encryption.
+        box(QStringLiteral("Connessione cifrata (tls = require) non disponibile: la password non "
+                           "viene inviata in chiaro."),
+            QStringLiteral("Encrypted connection (tls = require) not available: the password is "
+                           "not sent in clear text."),
+            InternetMessage::Icon::Warning);
+    } else {
+        loggedIn = m_oFTP->Login().has_value() && m_oFTP;
+    }
+    if (loggedIn) {
+        line(QStringLiteral("Connessione riuscita."), QStringLiteral("Connection Ok."));
+        m_listener.yield();
+        m_listener.appendLine(m_oFTP->CurrentDirectory());
+        return true;
+    }
+    line(QStringLiteral("Connessione non riuscita."), QStringLiteral("Connection failed."));
+    m_listener.yield();
+    return false;
+}
+
+void Transmission::InterrompiConnessione()
+{
+    if (!m_connected)
+        return;
+    m_oFTP.reset();
+    line(QStringLiteral("Connessione interrotta."),
+         QStringLiteral("Connection terminated by the remote server."));
+    m_connected = false;
+}
+
+bool Transmission::CheckFile(const QString &nomefile, const QString &estensionefile) const
+{
+    return QFileInfo::exists(localPath(nomefile + estensionefile));
+}
+
+bool Transmission::RenameFile(const QString &nomefile, const QString &nuovonome) const
+{
+    if (!CheckFile(nomefile, QString()))
+        return false;
+    return std::rename(QFile::encodeName(localPath(nomefile)).constData(),
+                       QFile::encodeName(localPath(nuovonome)).constData()) == 0;
+}
+
+void Transmission::removeLocal(const QString &fileName) const
+{
+    QFile::remove(localPath(fileName));
+}
+
+QString Transmission::lastUploadedName() const
+{
+    return QSettings(localPath(historyFile), QSettings::IniFormat).value(lastUploadKey).toString();
+}
+
+void Transmission::rememberUpload(const QString &name) const
+{
+    QSettings history(localPath(historyFile), QSettings::IniFormat);
+    history.setValue(lastUploadKey, name);
+    history.sync();
+}
+
+void Transmission::line(const QString &italian, const QString &english)
+{
+    m_listener.appendLine(text(italian, english));
+}
+
+void Transmission::box(const QString &italian, const QString &english, InternetMessage::Icon icon)
+{
+    m_listener.showMessage({text(italian, english), {}, icon});
+}
+
+QString Transmission::localPath(const QString &fileName) const
+{
+    return QDir(m_request.dataFolder).filePath(fileName);
+}
+
+void Transmission::showMessage(const InternetMessage &message)
+{
+    m_listener.showMessage(message);
+}
+
+void Transmission::dropSession()
+{
+    InterrompiConnessione();
+}
+
+void Transmission::RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds)
+{
+    m_listener.RefreshSize(bytesDone, totalBytes, elapsedSeconds);
+    m_listener.yield();
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "cfiles.h"
+#include "interneterrorsink.h"
+#include "messagetext.h"
+#include "serversettings.h"
+#include "transferprogress.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CFTP;
+class Clock;
+class ExchangeListener;
+
+// What one transmission needs to know besides the server.
+struct TransmissionRequest {
+    QString dataFolder;
+    QString enterprise;
+    QString agent;
+    QString updateType; // "A" master data, "O" orders, "E" both
+    bool english = false;
+    bool waitForMasterData = false; // wait until the server has built AGENT.mdb
+    bool compactMasterData = false; // ask the server to pack it into AGENT.cab
+    bool keepFilesOnServer = false; // leave both on the server after the download
+
+    bool ordersWanted() const { return updateType == u"O" || updateType == u"E"; }
+    bool masterDataWanted() const { return updateType == u"A" || updateType == u"E"; }
+
+    // The request as the settings row of the data folder's order database describes it.
+    static std::expected<TransmissionRequest, MessageText> read(const QString &dataFolder);
+};
+
+// The transmission to head office, without any window: the orders marked for sending are
+// copied into a transfer database, packed, uploaded to /lorvane under a temporary name,
+// renamed once complete, and marked as sent as soon as the server holds the whole archive.
+// Every step reports to the listener; any failure ends the sequence with the failure line
+// and leaves every order marked for sending. The FTP session stays with this object
+// between transmissions unless a step drops it.
+class Transmission final : private InternetErrorSink, private TransferProgress {
+public:
+    enum class Outcome { Completed, NothingToSend, Failed };
+
+    // The last line of a sequence that failed.
+    static inline const MessageText failedLine{QStringLiteral("Aggiornamento  fallito. "),
+                                               QStringLiteral("Updating failed.")};
+    static inline const MessageText completedLine{QStringLiteral("AGGIORNAMENTO COMPLETATO!"),
+                                                  QStringLiteral("UPDATING COMPLETED!")};
+    // The folder on the server that receives the archives.
+    static inline const QString remoteFolder = QStringLiteral("/lorvane");
+
+    Transmission(ExchangeListener &listener, const Clock &clock);
+    ~Transmission() override;
+    Transmission(const Transmission &) = delete;
+    Transmission &operator=(const Transmission &) = delete;
+
+    Outcome cmdTrasmetti(const TransmissionRequest &request);
+    bool running() const { return m_running; }
+    // How long each wait for the server's files lasts at most.
+    void setServerWait(int seconds) { m_serverWaitSeconds = seconds; }
+    bool connected() const { return m_connected; }
+
+    // Opens a fresh session with the server settings and logs in, line by line.
+    bool ConnettiServer();
+    // Drops the session, when one is open for the current transmission.
+    void InterrompiConnessione();
+
+    // The name of an archive: agent code and "mmddhhmm".
+    static QString transferName(const QString &agent, const QDateTime &when);
+
+private:
+    enum class Step { Done, Failed };
+
+    Outcome run();
+    // Packs the filled transfer database, found as fromName.mdb, under the first name that
+    // is not taken, waiting for the next minute when it must.
+    bool prepareArchive(const QString &fromName, const std::function<bool(const QString &)> &taken);
+    QString nextFreeName(const std::function<bool(const QString &)> &taken);
+    bool Trasferimento();
+    bool uploadOrders();
+    // The listing of the server's folder; nullopt when it cannot be read (already told).
+    std::optional<CFiles> remoteFiles();
+    bool confirmOnServer(const QString &name, qint64 size);
+    // Lists the server's folder about once a second until done() accepts a listing, the
+    // wait ends or the session is gone.
+    bool waitOnServer(const std::function<bool(const CFiles &)> &done);
+    // The master-data half: the server prepares the agent's archive, which is downloaded.
+    bool downloadMasterData();
+    // Puts the downloaded master data in place once it has been checked.
+    bool installMasterData();
+    bool UpdateLocalAnagrafica(const QString &checkedDatabase);
+    QString serverName(const QString &extension) const;
+
+    bool CheckFile(const QString &nomefile, const QString &estensionefile) const;
+    bool RenameFile(const QString &nomefile, const QString &nuovonome) const;
+    void removeLocal(const QString &fileName) const;
+    QString lastUploadedName() const;
+    void rememberUpload(const QString &name) const;
+
+    void line(const QString &italian, const QString &english);
+    void line(const MessageText &text) { line(text.italian, text.english); }
+    void box(const QString &italian, const QString &english,
+             InternetMessage::Icon icon = InternetMessage::Icon::Information);
+    QString text(const QString &italian, const QString &english) const
+    {
+        return m_request.english ? english : italian;
+    }
+    QString localPath(const QString &fileName) const;
+
+    void showMessage(const InternetMessage &message) override;
+    void dropSession() override;
+    void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) override;
+
+    ExchangeListener &m_listener;
+    const Clock &m_clock;
+    TransmissionRequest m_request;
+    ServerSettings m_server;
+    std::unique_ptr<CFTP> m_oFTP;
+    bool m_connected = false;
+    bool m_running = false;
+    int m_serverWaitSeconds = 45;
+    QString m_name;       // transfer name of the archive in hand
+    QStringList m_copied; // numbers of the orders in that archive
+};

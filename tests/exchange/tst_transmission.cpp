@@ -1,0 +1,392 @@
+#include "cabinet.h"
+#include "dbconnection.h"
+#include "exchangefixture.h"
+#include "transferformat.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QTest>
+
+// The whole transmission against a real FTP server: what reaches head office, which orders
+// are marked, and what every failure leaves behind.
+class TestTransmission final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void sendsTheMarkedOrdersInTheTransferLayout_data();
+    void sendsTheMarkedOrdersInTheTransferLayout();
+    void nothingToSendMakesNoConnection();
+    void failureLeavesEveryOrderMarked_data();
+    void failureLeavesEveryOrderMarked();
+    void droppedUploadSendsTheSameOrdersNextTime();
+    void twoTransmissionsInOneMinuteBothArrive_data();
+    void twoTransmissionsInOneMinuteBothArrive();
+
+private:
+    // Orders 000001 and 000002 are to be sent, 000003 is suspended, 000004 was sent.
+    void storeOrders(ExchangeFolder &folder);
+    // The orders inside the one archive the server holds under name.
+    QStringList ordersInArchive(const FtpTestServer &server, const QString &name);
+
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 7), QTime(16, 55, 10))};
+    std::unique_ptr<ExchangeFolder> m_folder;
+    std::unique_ptr<RecordingListener> m_listener;
+};
+
+void TestTransmission::init()
+{
+    m_clock.set(QDateTime(QDate(2026, 12, 7), QTime(16, 55, 10)));
+    m_folder = std::make_unique<ExchangeFolder>();
+    QVERIFY(m_folder->isValid());
+    m_listener = std::make_unique<RecordingListener>(m_clock);
+}
+
+void TestTransmission::storeOrders(ExchangeFolder &folder)
+{
+    folder.addOrder({QStringLiteral("000001")});
+    folder.addOrder({.number = QStringLiteral("000002"),
+                     .enterprise = QStringLiteral("02"),
+                     .season = QStringLiteral("S25")});
+    folder.addOrder({.number = QStringLiteral("000003"), .toSend = false, .partial = true});
+    folder.addOrder({.number = QStringLiteral("000004"), .toSend = false});
+}
+
+QStringList TestTransmission::ordersInArchive(const FtpTestServer &server, const QString &name)
+{
+    QTemporaryDir unpacked;
+    const auto tool = unpackWithTool(
+        server.localPath(Transmission::remoteFolder + u'/' + name + u".cab"), unpacked.path());
+    if (!tool)
+        return {u"gcab failed: " + tool.error()};
+    auto connection = DbConnection::open(QDir(unpacked.path()).filePath(name + u".mdb"));
+    if (!connection)
+        return {connection.error().message};
+    QStringList numbers;
+    for (const QStringList &row : tableRows(connection->database(), QStringLiteral("ORDNETT")))
+        numbers << row.at(3).section(u'=', 1);
+    return numbers;
+}
+
+void TestTransmission::sendsTheMarkedOrdersInTheTransferLayout_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("expectedLines");
+    // %1 port, %2 local archive, %3 its size, %4 time, %5 date
+    QTest::newRow("Italian")
+        << QStringLiteral("IT")
+        << QStringList{QStringLiteral("Preparazione Ordini provvisori."),
+                       QStringLiteral("Inizio aggiornamento."),
+                       QStringLiteral("porta %1"),
+                       QStringLiteral("Nome utente:agente"),
+                       QStringLiteral("Password:*********"),
+                       QStringLiteral("Controllo connessione. Attendere..."),
+                       QStringLiteral("Connessione riuscita."),
+                       QStringLiteral("/"),
+                       QStringLiteral("Inizio operazione di trasferimento ordini provvisori."),
+                       QStringLiteral("Attendere..."),
+                       QStringLiteral("Trasferimento del file %2 [ %3]"),
+                       QStringLiteral("directory di destinazione: /lorvane"),
+                       QStringLiteral("Ordini segnati come inviati: 2"),
+                       QStringLiteral("Cancellazione archivi temporanei."),
+                       QStringLiteral("Connessione interrotta."),
+                       QStringLiteral("Operazione di trasferimento archivio "
+                                      "completata con successo."),
+                       QStringLiteral("Aggiornamento effettuato all'ora %4 e "
+                                      "giorno %5"),
+                       QStringLiteral("AGGIORNAMENTO COMPLETATO!")};
+    QTest::newRow("English") << QStringLiteral("IN")
+                             << QStringList{
+                                    QStringLiteral("Preparing new orders."),
+                                    QStringLiteral("Starting update."),
+                                    QStringLiteral("port %1"),
+                                    QStringLiteral("User Name:agente"),
+                                    QStringLiteral("Password:*********"),
+                                    QStringLiteral("Check connection. Please waiting..."),
+                                    QStringLiteral("Connection Ok."),
+                                    QStringLiteral("/"),
+                                    QStringLiteral("Starting new order upload."),
+                                    QStringLiteral("Please wait...."),
+                                    QStringLiteral("Transferring  file %2 [ %3]"),
+                                    QStringLiteral("destination folder: /lorvane"),
+                                    QStringLiteral("Orders marked as sent: 2"),
+                                    QStringLiteral("Deleting temp. archives."),
+                                    QStringLiteral("Connection terminated by the remote server."),
+                                    QStringLiteral("File transfer successfully completed."),
+                                    QStringLiteral("Updating completed at %4 of %5"),
+                                    QStringLiteral("UPDATING COMPLETED!")};
+}
+
+void TestTransmission::sendsTheMarkedOrdersInTheTransferLayout()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, expectedLines);
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    m_folder->setUpdateType(QStringLiteral("O"), language);
+    storeOrders(*m_folder);
+
+    Transmission transmission(*m_listener, m_clock);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+    QVERIFY(m_listener->messages.isEmpty());
+    QVERIFY(m_listener->progressReports > 0);
+
+    // Agent code and month, day, hour, minute; nothing half-written is left on the server.
+    const QString name = QStringLiteral("01212071655");
+    QCOMPARE(remoteArchives(server), QStringList{name + u".cab"});
+    const QString remote = server.localPath(u"/lorvane/" + name + u".cab");
+    const QLocale locale;
+    const QStringList fills = {QString::number(server.port()), m_folder->filePath(name + u".cab"),
+                               TransferFormat::FormatKb(QFileInfo(remote).size()),
+                               locale.toString(m_clock.now().time(), QLocale::ShortFormat),
+                               locale.toString(m_clock.now().date(), QLocale::ShortFormat)};
+    for (QString &line : expectedLines)
+        for (qsizetype i = 0; i < fills.size(); ++i)
+            line.replace(u'%' + QString::number(i + 1), fills.at(i));
+    QCOMPARE(m_listener->lines, expectedLines);
+
+    // Exactly the copied orders are marked; the local archive files are gone.
+    QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("0/0"));
+    QCOMPARE(m_folder->state(QStringLiteral("000002")), QStringLiteral("0/0"));
+    QCOMPARE(m_folder->state(QStringLiteral("000003")), QStringLiteral("0/1"));
+    QCOMPARE(QDir(m_folder->path())
+                 .entryList({QStringLiteral("*.mdb"), QStringLiteral("*.cab")}, QDir::Files),
+             (QStringList{QStringLiteral("Ordini.mdb"), QStringLiteral("WebMirvol.cab")}));
+
+    // What head office opens: the gcab tool unpacks the archive, the database has one entry.
+    QTemporaryDir unpacked;
+    QVERIFY(unpackWithTool(remote, unpacked.path()));
+    QCOMPARE(QDir(unpacked.path()).entryList(QDir::Files), QStringList{name + u".mdb"});
+    auto connection = DbConnection::open(QDir(unpacked.path()).filePath(name + u".mdb"));
+    QVERIFY(connection);
+    const QSqlDatabase db = connection->database();
+
+    const auto header = [](const QString &ditta, const QString &number, const QString &season) {
+        return QStringList{u"Ditta=" + ditta,
+                           u"NETT_CLIENTE=C" + number,
+                           u"NETT_STAGIONE=" + season,
+                           u"NETT_RIFORDINE=" + number,
+                           QStringLiteral("NETT_DATARIFORDINE=00083000"),
+                           QStringLiteral("NETT_INVIOMERCE=D1")};
+    };
+    const QStringList first =
+        header(QStringLiteral("01"), QStringLiteral("000001"), QStringLiteral("S26"));
+    const QStringList second =
+        header(QStringLiteral("02"), QStringLiteral("000002"), QStringLiteral("S25"));
+    const QStringList headerRest = {QStringLiteral("ORDNETT_CLIENTE=OC"),
+                                    QStringLiteral("ORDNETT_STAGIONE=OS"),
+                                    QStringLiteral("ORDNETT_INVIOMERCE=OI"),
+                                    QStringLiteral("ORDNETT_AGENTE=012"),
+                                    QStringLiteral("ORDNETT_PAGAMENTO=P30"),
+                                    QStringLiteral("ORDNETT_LISTINO=L1"),
+                                    QStringLiteral("ORDNETT_DATAINS=00083001"),
+                                    QStringLiteral("InviaAMirvol=1"),
+                                    QStringLiteral("FlagParziale=0")};
+    QCOMPARE(tableRows(db, QStringLiteral("ORDNETT")),
+             (QList<QStringList>{first + headerRest, second + headerRest}));
+
+    // Quantities: "0" + the stored value (empty and null become "0"); price: the unit price.
+    const auto line = [](const QStringList &key, int number) {
+        QStringList row = key;
+        row << u"NETC_PROGRESSIVO=" + QString::number(number)
+            << u"NETC_ARTICOLO=ART" + QString::number(number) << QStringLiteral("NETC_COLORE=BLU")
+            << QStringLiteral("NETC_DATACONSEGNA=00083100");
+        for (int size = 1; size <= 20; ++size) {
+            QString quantity = QStringLiteral("0");
+            if (size == 2 && number == 1)
+                quantity = QStringLiteral("012");
+            if (size == 3)
+                quantity = u'0' + QString::number(number);
+            row << QStringLiteral("NETC_QTATAGLIE%1=%2").arg(size).arg(quantity);
+        }
+        row << u"NETC_PREZZO=" + QString::number(10.5 * number);
+        return row;
+    };
+    QCOMPARE(
+        tableRows(db, QStringLiteral("ORDNETC")),
+        (QList<QStringList>{line(first, 1), line(first, 2), line(second, 1), line(second, 2)}));
+
+    // Notes carry the current enterprise, not their own.
+    const auto note = [](QStringList key) {
+        key[0] = QStringLiteral("Ditta=01");
+        return key << QStringLiteral("NETN_PROGRESSIVO=1")
+                   << QStringLiteral("NETN_NOTE=Consegnare al mattino");
+    };
+    QCOMPARE(tableRows(db, QStringLiteral("ORDNETN")),
+             (QList<QStringList>{note(first), note(second)}));
+}
+
+void TestTransmission::nothingToSendMakesNoConnection()
+{
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    m_folder->addOrder({.number = QStringLiteral("000003"), .toSend = false, .partial = true});
+
+    Transmission transmission(*m_listener, m_clock);
+    QCOMPARE(transmission.cmdTrasmetti(m_folder->request()), Transmission::Outcome::NothingToSend);
+    QCOMPARE(m_listener->lines, (QStringList{QStringLiteral("Preparazione Ordini provvisori."),
+                                             QStringLiteral("Nessun Ordine provvisorio da "
+                                                            "inviare.")}));
+    QCOMPARE(m_listener->messages,
+             QStringList{QStringLiteral("Nessun Ordine provvisorio da inviare! Impostare nei "
+                                        "Settaggi solo la voce Anagrafica in Tipo Aggiornamento  "
+                                        "e riprovare.")});
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("WebMirvol.mdb"))));
+    QCOMPARE(server.connectionsOpened(), 0);
+}
+
+void TestTransmission::failureLeavesEveryOrderMarked_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("connects");
+
+    QTest::newRow("no host") << "no host"
+                             << "Nessun server di aggiornamento configurato" << QString() << false;
+    QTest::newRow("bad ini value") << "bad port"
+                                   << "Valore non valido per ftp_port" << QString() << false;
+    QTest::newRow("wrong password") << "wrong password"
+                                    << "Password errata. [12014]"
+                                    << "Connessione non riuscita." << true;
+    QTest::newRow("missing template")
+        << "missing template"
+        << "Errore nella creazione 'databaseStrutturaWebMirvolCab'. Impossibile continuare con "
+           "l'aggiornamento!"
+        << "Errore nella Scompattazione del file WebMirvol.cab ! ( " << false;
+    QTest::newRow("template with a stray entry")
+        << "stray template"
+        << "Errore nella creazione 'databaseStrutturaWebMirvolCab'."
+        << "unexpected entry \"Ordini.mdb\"" << false;
+    QTest::newRow("no /lorvane on the server")
+        << "no folder" << QString() << "La cartella /lorvane non esiste sul server." << true;
+    QTest::newRow("encryption required") << "tls require"
+                                         << "Connessione cifrata (tls = require) non disponibile"
+                                         << "Connessione non riuscita." << false;
+}
+
+void TestTransmission::failureLeavesEveryOrderMarked()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(QString, line);
+    QFETCH(bool, connects);
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    storeOrders(*m_folder);
+    const QString templatePath = m_folder->filePath(QStringLiteral("WebMirvol.cab"));
+    if (failure == u"no host")
+        m_folder->writeIni(QStringLiteral("[server]\nftp_port=21\n"));
+    else if (failure == u"bad port")
+        m_folder->writeIni(QStringLiteral("[server]\nhost=127.0.0.1\nftp_port=70000\n"));
+    else if (failure == u"wrong password")
+        m_folder->writeIni(QStringLiteral("[server]\nhost=127.0.0.1\nftp_port=%1\nuser=%2\n"
+                                          "password=wrong\n")
+                               .arg(server.port())
+                               .arg(FtpTestServer::user()));
+    else if (failure == u"missing template")
+        QFile::remove(templatePath);
+    else if (failure == u"stray template")
+        QVERIFY(Cabinet::pack(m_folder->ordiniPath(), QStringLiteral("Ordini.mdb"), templatePath));
+    else if (failure == u"no folder")
+        QVERIFY(QDir(server.localPath(QStringLiteral("/lorvane"))).removeRecursively());
+    else if (failure == u"tls require")
+        m_folder->pointAt(server, QStringLiteral("tls=require\n"));
+
+    Transmission transmission(*m_listener, m_clock);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Failed,
+             qPrintable(m_listener->log()));
+
+    if (!message.isEmpty()) {
+        QVERIFY2(m_listener->messages.join(u'\n').contains(message),
+                 qPrintable(m_listener->messages.join(u'\n')));
+    }
+    if (line.isEmpty()) {
+        // Settings that cannot be used stop everything before the first step.
+        QVERIFY(m_listener->lines.isEmpty());
+    } else {
+        QVERIFY2(m_listener->lines.join(u'\n').contains(line),
+                 qPrintable(m_listener->lines.join(u'\n')));
+        QCOMPARE(m_listener->lines.last(), QStringLiteral("Aggiornamento  fallito. "));
+    }
+    QVERIFY(!m_listener->lines.contains(QStringLiteral("AGGIORNAMENTO COMPLETATO!")));
+    QCOMPARE(server.connectionsOpened() > 0, connects);
+    QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("1/0"));
+    QCOMPARE(m_folder->state(QStringLiteral("000002")), QStringLiteral("1/0"));
+    for (const QString &file : remoteArchives(server))
+        QVERIFY2(!file.endsWith(u".cab"), qPrintable(file));
+}
+
+void TestTransmission::droppedUploadSendsTheSameOrdersNextTime()
+{
+    storeOrders(*m_folder);
+    {
+        FtpTestServer dropping(FtpTestServer::Options{.dropAfterBytes = 300});
+        QVERIFY2(dropping.isRunning(), qPrintable(dropping.errorString()));
+        m_folder->pointAt(dropping);
+        Transmission transmission(*m_listener, m_clock);
+        QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Failed,
+                 qPrintable(m_listener->log()));
+        QVERIFY2(m_listener->lines.contains(QStringLiteral(
+                     "Operazione di trasferimento ordini interrotta a causa di un errore.")),
+                 qPrintable(m_listener->lines.join(u'\n')));
+        QCOMPARE(m_listener->lines.last(), QStringLiteral("Aggiornamento  fallito. "));
+        // Never under the name head office reads; the local archive stays for inspection.
+        QVERIFY(!remoteArchives(dropping).contains(QStringLiteral("01212071655.cab")));
+        QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("01212071655.cab"))));
+        QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("1/0"));
+        QCOMPARE(m_folder->state(QStringLiteral("000002")), QStringLiteral("1/0"));
+    }
+
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    m_clock.set(m_clock.now().addSecs(120));
+    Transmission transmission(*m_listener, m_clock);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+    QCOMPARE(ordersInArchive(server, QStringLiteral("01212071657")),
+             (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+}
+
+void TestTransmission::twoTransmissionsInOneMinuteBothArrive_data()
+{
+    QTest::addColumn<bool>("takenInMeanwhile");
+    QTest::newRow("first archive still on the server") << false;
+    QTest::newRow("first archive already taken in by head office") << true;
+}
+
+void TestTransmission::twoTransmissionsInOneMinuteBothArrive()
+{
+    QFETCH(bool, takenInMeanwhile);
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    m_folder->addOrder({QStringLiteral("000001")});
+    Transmission transmission(*m_listener, m_clock);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+    if (takenInMeanwhile)
+        QVERIFY(QFile::remove(server.localPath(QStringLiteral("/lorvane/01212071655.cab"))));
+
+    m_folder->addOrder({QStringLiteral("000002")});
+    m_clock.set(m_clock.now().addSecs(30));
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+    QVERIFY(m_listener->lines.contains(
+        QStringLiteral("Il nome 01212071655 è già stato usato: attendo il minuto successivo.")));
+    QCOMPARE(m_clock.now().time(), QTime(16, 56));
+    if (!takenInMeanwhile)
+        QCOMPARE(ordersInArchive(server, QStringLiteral("01212071655")),
+                 QStringList{QStringLiteral("000001")});
+    QCOMPARE(ordersInArchive(server, QStringLiteral("01212071656")),
+             QStringList{QStringLiteral("000002")});
+}
+
+QTEST_GUILESS_MAIN(TestTransmission)
+#include "tst_transmission.moc"
