@@ -147,8 +147,9 @@ bool BackupJob::restoreChecked(const QString &dataFolder, const QString &backupF
     const auto failed = [this](const QString &reason) {
         line(QStringLiteral("Errore nel rispristino archivio... ") + reason,
              QStringLiteral("Error in restoring file...__ ") + reason);
-        line(QStringLiteral("L'archivio in uso resta quello precedente."),
-             QStringLiteral("The archive in use stays the previous one."));
+        // The live database was never touched: the previous archive is the one in use.
+        line(QStringLiteral("Verra adesso ripristinato l'archivio precedente..."),
+             QStringLiteral("Now restoring the previous archive...__"));
         return false;
     };
 

@@ -3,10 +3,9 @@
 #include "cabinetsteps.h"
 #include "cftp.h"
 #include "clock.h"
-#include "databasecopy.h"
 #include "datafolder.h"
 #include "exchangelistener.h"
-#include "masterschema.h"
+#include "masterdatainstall.h"
 #include "settingsstore.h"
 #include "transferformat.h"
 #include "transferorders.h"
@@ -20,7 +19,6 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -177,7 +175,10 @@ Transmission::Outcome Transmission::run()
     line(QStringLiteral("Aggiornamento effettuato all'ora ") + time + QStringLiteral(" e giorno ") +
              date,
          QStringLiteral("Updating completed at ") + time + QStringLiteral(" of ") + date);
-    if (m_request.masterDataWanted() && !installMasterData())
+    if (m_request.masterDataWanted() &&
+        !MasterDataInstall(m_listener, m_request.english)
+             .install(m_request.dataFolder, serverName(QStringLiteral(".cab")),
+                      serverName(QStringLiteral(".mdb"))))
         return fail();
     m_listener.yield();
     line(completedLine);
@@ -485,62 +486,6 @@ bool Transmission::downloadMasterData()
     line(QStringLiteral("Operazione di trasferimento archivio completata con successo."),
          QStringLiteral("File transfer successfully completed."));
     m_listener.yield();
-    return true;
-}
-
-bool Transmission::installMasterData()
-{
-    const QString cabinet = serverName(QStringLiteral(".cab"));
-    if (!CheckFile(cabinet, QString())) {
-        line(QStringLiteral("File per aggiornamento anagrafica non trovato."),
-             QStringLiteral("File for updating archives not found."));
-        return false;
-    }
-    m_listener.showProgress(false);
-
-    // Unpacked and checked beside the live file, which stays in use until the swap.
-    QTemporaryDir work(localPath(QStringLiteral(".masterdata-XXXXXX")));
-    const QString database = serverName(QStringLiteral(".mdb"));
-    CabinetSteps cabinets(m_listener, m_request.english);
-    if (!work.isValid() ||
-        !cabinets.ScompattaFile(m_request.dataFolder, cabinet, {database}, work.path()))
-        return false;
-    const QString unpacked = QDir(work.path()).filePath(database);
-    QStringList tables;
-    QHash<QString, int> columns;
-    for (const TableDef &table : MasterSchema::all()) {
-        tables << table.name;
-        columns.insert(table.name, int(table.columns.size()));
-    }
-    if (const auto checked = DatabaseCopy::verify(unpacked, tables, columns); !checked) {
-        line(QStringLiteral("Anagrafica scaricata non valida: ") + checked.error(),
-             QStringLiteral("Downloaded master data not valid: ") + checked.error());
-        return false;
-    }
-    return UpdateLocalAnagrafica(unpacked);
-}
-
-bool Transmission::UpdateLocalAnagrafica(const QString &checkedDatabase)
-{
-    const QString live = DataFolder(m_request.dataFolder).anagraficaPath();
-    if (QFileInfo::exists(live)) {
-        const QString safety = live + QStringLiteral(".old");
-        QFile::remove(safety);
-        if (!QFile::copy(live, safety)) {
-            line(QStringLiteral("Impossibile creare ") + safety,
-                 QStringLiteral("Cannot create ") + safety);
-            return false;
-        }
-        line(QStringLiteral("Creazione copia sicurezza Anagrafica.old"),
-             QStringLiteral("Creating security backup copy Anagrafica.old"));
-    }
-    if (const auto swapped = DatabaseCopy::replace(checkedDatabase, live); !swapped) {
-        line(swapped.error(), swapped.error());
-        return false;
-    }
-    line(QStringLiteral("Cancellazione copia Anagrafica scaricata (cab e mdb)"),
-         QStringLiteral("Deleting downloaded archives (cab e mdb)"));
-    removeLocal(serverName(QStringLiteral(".cab")));
     return true;
 }
 

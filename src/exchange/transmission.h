@@ -91,9 +91,6 @@ private:
     bool waitOnServer(const std::function<bool(const CFiles &)> &done);
     // The master-data half: the server prepares the agent's archive, which is downloaded.
     bool downloadMasterData();
-    // Puts the downloaded master data in place once it has been checked.
-    bool installMasterData();
-    bool UpdateLocalAnagrafica(const QString &checkedDatabase);
     QString serverName(const QString &extension) const;
 
     bool CheckFile(const QString &nomefile, const QString &estensionefile) const;

@@ -357,13 +357,17 @@ void TestTransmission::droppedUploadSendsTheSameOrdersNextTime()
 void TestTransmission::twoTransmissionsInOneMinuteBothArrive_data()
 {
     QTest::addColumn<bool>("takenInMeanwhile");
-    QTest::newRow("first archive still on the server") << false;
-    QTest::newRow("first archive already taken in by head office") << true;
+    QTest::addColumn<bool>("historyLost");
+    QTest::newRow("first archive still on the server") << false << false;
+    QTest::newRow("first archive already taken in by head office") << true << false;
+    // Only the server's listing tells: the name was formed before connecting.
+    QTest::newRow("local history lost, archive still on the server") << false << true;
 }
 
 void TestTransmission::twoTransmissionsInOneMinuteBothArrive()
 {
     QFETCH(bool, takenInMeanwhile);
+    QFETCH(bool, historyLost);
     FtpTestServer server;
     QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
     m_folder->pointAt(server);
@@ -373,6 +377,8 @@ void TestTransmission::twoTransmissionsInOneMinuteBothArrive()
              qPrintable(m_listener->log()));
     if (takenInMeanwhile)
         QVERIFY(QFile::remove(server.localPath(QStringLiteral("/lorvane/01212071655.cab"))));
+    if (historyLost)
+        QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("transmissions.ini"))));
 
     m_folder->addOrder({QStringLiteral("000002")});
     m_clock.set(m_clock.now().addSecs(30));
@@ -386,6 +392,9 @@ void TestTransmission::twoTransmissionsInOneMinuteBothArrive()
                  QStringList{QStringLiteral("000001")});
     QCOMPARE(ordersInArchive(server, QStringLiteral("01212071656")),
              QStringList{QStringLiteral("000002")});
+    // Nothing of either archive is left in the data folder.
+    QCOMPARE(QDir(m_folder->path()).entryList({QStringLiteral("012*")}, QDir::Files),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTransmission)
