@@ -1,5 +1,7 @@
 #include "serversettings.h"
 
+#include "listingtimezone.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -59,5 +61,7 @@ std::expected<ServerSettings, MessageText> ServerSettings::read(const QString &d
         settings.tls = Tls::Require;
     else
         return std::unexpected(badValue(path, QStringLiteral("tls"), tls));
+    settings.listingZone =
+        ListingTimeZone::fromText(ini.value(QStringLiteral("listing_timezone")).toString());
     return settings;
 }

@@ -3,6 +3,7 @@
 #include "messagetext.h"
 
 #include <QString>
+#include <QTimeZone>
 #include <expected>
 
 // Where the update server is and how to log in: deployment settings kept in lorvane.ini
@@ -20,6 +21,7 @@ struct ServerSettings {
     QString updatePassword = QStringLiteral("plomek");
     bool passive = true;
     Tls tls = Tls::Off;
+    QTimeZone listingZone; // invalid: the server lists in this machine's local time
 
     // Reads dataFolder/lorvane.ini; a missing file gives the defaults. A value that cannot
     // be used (a port out of range, an unknown tls mode) is an error naming the key.

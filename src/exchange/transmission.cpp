@@ -23,6 +23,19 @@
 
 namespace {
 
+FtpSession::Encryption encryption(ServerSettings::Tls tls)
+{
+    switch (tls) {
+    case ServerSettings::Tls::Try:
+        return FtpSession::Encryption::Try;
+    case ServerSettings::Tls::Require:
+        return FtpSession::Encryption::Required;
+    case ServerSettings::Tls::Off:
+        break;
+    }
+    return FtpSession::Encryption::None;
+}
+
 // Where the name of the last archive sent is kept: a name head office has already taken
 // in must never come again.
 const QString historyFile = QStringLiteral("transmissions.ini");
@@ -508,21 +521,12 @@ bool Transmission::ConnettiServer()
     m_oFTP->setUseProxy(false);
     m_oFTP->setProxy(QString());
     m_oFTP->setPassive(m_server.passive);
+    m_oFTP->setEncryption(encryption(m_server.tls));
+    m_oFTP->setListingTimeZone(m_server.listingZone);
     line(QStringLiteral("Controllo connessione. Attendere..."),
          QStringLiteral("Check connection. Please waiting..."));
 
-    bool loggedIn = false;
-    if (m_server.tls == ServerSettings::Tls::Require) {
-        // The FTP layer speaks plain FTP only: never send the password unencrypted when the
-        // installation asks for encryption.
-        box(QStringLiteral("Connessione cifrata (tls = require) non disponibile: la password non "
-                           "viene inviata in chiaro."),
-            QStringLiteral("Encrypted connection (tls = require) not available: the password is "
-                           "not sent in clear text."),
-            InternetMessage::Icon::Warning);
-    } else {
-        loggedIn = m_oFTP->Login().has_value() && m_oFTP;
-    }
+    const bool loggedIn = m_oFTP->Login().has_value() && m_oFTP;
     if (loggedIn) {
         line(QStringLiteral("Connessione riuscita."), QStringLiteral("Connection Ok."));
         m_listener.yield();

@@ -63,6 +63,7 @@ public:
     // The zone the server writes LIST times in (see ListingTimeZone); invalid: local time.
     // Read at Login.
     void setListingTimeZone(const QTimeZone &zone) { m_listingZone = zone; }
+    void setEncryption(FtpSession::Encryption encryption) { m_encryption = encryption; }
 
     // Logs in on a new connection. Non-empty arguments replace the stored server, account
     // and password. The session then moves into stInitialDir, or, when that is empty, the
@@ -107,4 +108,5 @@ private:
     qint64 m_minimumBytesPerSecond = FtpSession::DefaultMinimumBytesPerSecond;
     int m_slowSeconds = FtpSession::DefaultSlowSeconds;
     QTimeZone m_listingZone;
+    FtpSession::Encryption m_encryption = FtpSession::Encryption::None;
 };

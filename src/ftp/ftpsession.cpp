@@ -11,6 +11,19 @@
 
 namespace {
 
+long useSsl(FtpSession::Encryption encryption)
+{
+    switch (encryption) {
+    case FtpSession::Encryption::Try:
+        return CURLUSESSL_TRY;
+    case FtpSession::Encryption::Required:
+        return CURLUSESSL_ALL;
+    case FtpSession::Encryption::None:
+        break;
+    }
+    return CURLUSESSL_NONE;
+}
+
 // A wrong password is answered only after the server's anti-guessing pause (often 3 s),
 // so the connect timeout, which covers the login, must be well above it.
 constexpr long ConnectTimeoutSeconds = 20;
@@ -183,6 +196,7 @@ std::expected<void, FtpError> FtpSession::perform(const QByteArray &urlPath,
         curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
         if (!m_account.passive)
             curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
+        curl_easy_setopt(m_curl, CURLOPT_USE_SSL, useSsl(m_account.encryption));
         curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
         curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseTimeoutSeconds);
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT,

@@ -24,6 +24,9 @@ class TransferProgress;
 // fails with 12110.
 class FtpSession final {
 public:
+    // Explicit FTPS (AUTH TLS): none, when the server offers it, or refuse to log in without.
+    enum class Encryption { None, Try, Required };
+
     struct Account {
         QString server;
         quint16 port = 0; // 0: the FTP port
@@ -39,6 +42,7 @@ public:
         // The zone LIST times are written in; invalid: this machine's local time. MLSD
         // times are always UTC.
         QTimeZone listingZone;
+        Encryption encryption = Encryption::None;
     };
 
     static constexpr qint64 DefaultMinimumBytesPerSecond = 256;

@@ -72,10 +72,13 @@ QStringList TestTransmission::ordersInArchive(const FtpTestServer &server, const
 void TestTransmission::sendsTheMarkedOrdersInTheTransferLayout_data()
 {
     QTest::addColumn<QString>("language");
+    // Extra lorvane.ini lines: encryption asked for only when offered still sends to a
+    // server without it.
+    QTest::addColumn<QString>("serverSettings");
     QTest::addColumn<QStringList>("expectedLines");
     // %1 port, %2 local archive, %3 its size, %4 time, %5 date
     QTest::newRow("Italian")
-        << QStringLiteral("IT")
+        << QStringLiteral("IT") << QString()
         << QStringList{QStringLiteral("Preparazione Ordini provvisori."),
                        QStringLiteral("Inizio aggiornamento."),
                        QStringLiteral("porta %1"),
@@ -96,35 +99,36 @@ void TestTransmission::sendsTheMarkedOrdersInTheTransferLayout_data()
                        QStringLiteral("Aggiornamento effettuato all'ora %4 e "
                                       "giorno %5"),
                        QStringLiteral("AGGIORNAMENTO COMPLETATO!")};
-    QTest::newRow("English") << QStringLiteral("IN")
-                             << QStringList{
-                                    QStringLiteral("Preparing new orders."),
-                                    QStringLiteral("Starting update."),
-                                    QStringLiteral("port %1"),
-                                    QStringLiteral("User Name:agente"),
-                                    QStringLiteral("Password:*********"),
-                                    QStringLiteral("Check connection. Please waiting..."),
-                                    QStringLiteral("Connection Ok."),
-                                    QStringLiteral("/"),
-                                    QStringLiteral("Starting new order upload."),
-                                    QStringLiteral("Please wait...."),
-                                    QStringLiteral("Transferring  file %2 [ %3]"),
-                                    QStringLiteral("destination folder: /lorvane"),
-                                    QStringLiteral("Orders marked as sent: 2"),
-                                    QStringLiteral("Deleting temp. archives."),
-                                    QStringLiteral("Connection terminated by the remote server."),
-                                    QStringLiteral("File transfer successfully completed."),
-                                    QStringLiteral("Updating completed at %4 of %5"),
-                                    QStringLiteral("UPDATING COMPLETED!")};
+    QTest::newRow("English, encryption when offered")
+        << QStringLiteral("IN") << QStringLiteral("tls=try\n")
+        << QStringList{QStringLiteral("Preparing new orders."),
+                       QStringLiteral("Starting update."),
+                       QStringLiteral("port %1"),
+                       QStringLiteral("User Name:agente"),
+                       QStringLiteral("Password:*********"),
+                       QStringLiteral("Check connection. Please waiting..."),
+                       QStringLiteral("Connection Ok."),
+                       QStringLiteral("/"),
+                       QStringLiteral("Starting new order upload."),
+                       QStringLiteral("Please wait...."),
+                       QStringLiteral("Transferring  file %2 [ %3]"),
+                       QStringLiteral("destination folder: /lorvane"),
+                       QStringLiteral("Orders marked as sent: 2"),
+                       QStringLiteral("Deleting temp. archives."),
+                       QStringLiteral("Connection terminated by the remote server."),
+                       QStringLiteral("File transfer successfully completed."),
+                       QStringLiteral("Updating completed at %4 of %5"),
+                       QStringLiteral("UPDATING COMPLETED!")};
 }
 
 void TestTransmission::sendsTheMarkedOrdersInTheTransferLayout()
 {
     QFETCH(QString, language);
+    QFETCH(QString, serverSettings);
     QFETCH(QStringList, expectedLines);
     FtpTestServer server;
     QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
-    m_folder->pointAt(server);
+    m_folder->pointAt(server, serverSettings);
     m_folder->setUpdateType(QStringLiteral("O"), language);
     storeOrders(*m_folder);
 
@@ -264,9 +268,9 @@ void TestTransmission::failureLeavesEveryOrderMarked_data()
         << "unexpected entry \"Ordini.mdb\"" << false;
     QTest::newRow("no /lorvane on the server")
         << "no folder" << QString() << "La cartella /lorvane non esiste sul server." << true;
-    QTest::newRow("encryption required") << "tls require"
-                                         << "Connessione cifrata (tls = require) non disponibile"
-                                         << "Connessione non riuscita." << false;
+    QTest::newRow("encryption required, server without it") << "tls require"
+                                                            << "Command \"AUTH\" not understood"
+                                                            << "Connessione non riuscita." << true;
 }
 
 void TestTransmission::failureLeavesEveryOrderMarked()
