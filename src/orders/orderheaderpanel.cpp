@@ -8,9 +8,7 @@
 #include "lookupopener.h"
 #include "masterdataqueries.h"
 #include "messages.h"
-#include "ordernumbering.h"
 #include "settingsnames.h"
-#include "settingsstore.h"
 #include "storeddate.h"
 
 #include <QEvent>
@@ -42,29 +40,6 @@ const QStringList recipientBoxes = {
     QStringLiteral("txtInvioMerce"), QStringLiteral("txtInvio_codice"),
     QStringLiteral("txtInvio_indirizzo"), QStringLiteral("txtInvio_Localita"),
     QStringLiteral("txtInvio_Prov")};
-
-// A typed date: "dd/mm/yyyy", also accepted with one-digit day or month.
-QDate typedDate(const QString &text)
-{
-    const QDate strict = StoredDate::parseShown(text);
-    if (strict.isValid())
-        return strict;
-    return QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
-}
-
-// A delivery term's reference date as the master data holds it: "dd/mm/yyyy", or the
-// stored eight-digit day number.
-QString referenceDateText(const QString &stored)
-{
-    const QString text = stored.trimmed();
-    if (const QDate shown = typedDate(text); shown.isValid())
-        return StoredDate::formatShown(shown);
-    if (text.size() == 8) {
-        if (const QDate day = StoredDate::NumeroInData(text); day.isValid())
-            return StoredDate::formatShown(day);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -286,22 +261,17 @@ void OrderHeaderPanel::setLinesButton(QWidget *button)
     m_linesButton = button;
 }
 
-void OrderHeaderPanel::startNewOrder()
+void OrderHeaderPanel::startNewOrder(const QString &proposedNumber)
 {
     setToday();
     for (QLineEdit *edit : std::as_const(m_boxes)) {
         if (edit->objectName() != u"txtDataOrdine" && edit->objectName() != u"txtStagioneOrdine")
             edit->clear();
     }
-    m_state.customer.clear();
-    m_state.customerPayment.clear();
-    m_state.priceList.clear();
-    m_state.recipient.clear();
-    m_state.deliveryTerms.clear();
     AbilitaInvioMerce(true);
-    AbilitaTestata(false);
+    AbilitaTestata(false, false);
     refreshSeason();
-    proposeNumber();
+    box(QStringLiteral("txtNordine"))->setText(proposedNumber);
 }
 
 void OrderHeaderPanel::setToday()
@@ -309,31 +279,12 @@ void OrderHeaderPanel::setToday()
     box(QStringLiteral("txtDataOrdine"))->setText(StoredDate::formatShown(m_clock.today()));
 }
 
-void OrderHeaderPanel::proposeNumber()
-{
-    QString firstOrderNumber;
-    if (auto settings = SettingsStore::read(m_folder.ordiniPath(), m_state.language);
-        settings && *settings)
-        firstOrderNumber = (*settings)->firstOrderNumber;
-    auto proposal = OrderNumbering::NuovoNumeroOrdine(
-        m_folder.ordiniPath(), OrderNumbering::Mode::NewOrder, firstOrderNumber);
-    if (!proposal) {
-        m_messages.warn(QStringLiteral("Errore connessione database (Operazione: lettura numero "
-                                       "ordine): ") +
-                            proposal.error().message,
-                        QStringLiteral("Database connection error (Operation: order number "
-                                       "reading): ") +
-                            proposal.error().message);
-        return;
-    }
-    box(QStringLiteral("txtNordine"))->setText(proposal->number);
-}
-
-void OrderHeaderPanel::AbilitaTestata(bool lock)
+void OrderHeaderPanel::AbilitaTestata(bool lock, bool numberLocked)
 {
     m_locked = lock;
-    for (const char *name : {"txtDataConsegna", "txtNordine", "txtDataOrdine"})
+    for (const char *name : {"txtDataConsegna", "txtDataOrdine"})
         box(QString::fromLatin1(name))->setReadOnly(lock);
+    box(QStringLiteral("txtNordine"))->setReadOnly(lock || numberLocked);
     for (FlatButton *button : {m_cmdClienti, m_cmdListino, m_cmdInvioMerce, m_cmdConsegna})
         button->setEnabled(!lock);
 }
@@ -376,62 +327,57 @@ void OrderHeaderPanel::showStoredOrder(const StoredOrderHeader &stored, const QD
     refreshSeason();
 }
 
-bool OrderHeaderPanel::validate()
+HeaderInput OrderHeaderPanel::input() const
 {
-    QLineEdit *orderDate = box(QStringLiteral("txtDataOrdine"));
-    if (const QDate date = typedDate(orderDate->text()); !date.isValid()) {
-        m_messages.info(QStringLiteral("Inserire  Data Inserimento ordine correttamente"),
-                        QStringLiteral("Please insert order date in the correct format "));
-        orderDate->setFocus();
-        orderDate->selectAll();
-        return false;
-    } else {
-        orderDate->setText(StoredDate::formatShown(date));
-    }
+    HeaderInput input;
+    input.orderDate = box(QStringLiteral("txtDataOrdine"))->text();
+    input.number = box(QStringLiteral("txtNordine"))->text();
+    input.deliveryTerms = box(QStringLiteral("txtDescConsegna"))->text();
+    input.deliveryDate = box(QStringLiteral("txtDataConsegna"))->text();
+    input.customer = m_state.customer;
+    input.priceList = m_state.priceList;
+    input.recipient = m_state.recipient;
+    return input;
+}
 
-    QLineEdit *number = box(QStringLiteral("txtNordine"));
-    if (!OrderRules::orderNumber(number->text())) {
-        m_messages.info(QStringLiteral("Inserire  Numero ordine correttamente"),
-                        QStringLiteral("Please correctly insert the order Number"));
-        number->setFocus();
-        return false;
+void OrderHeaderPanel::refuse(const HeaderRefusal &refusal)
+{
+    m_messages.info(refusal.text.italian, refusal.text.english);
+    using Field = HeaderRefusal::Field;
+    QWidget *focus = nullptr;
+    switch (refusal.field) {
+    case Field::OrderDate:
+        focus = box(QStringLiteral("txtDataOrdine"));
+        break;
+    case Field::Number:
+        focus = box(QStringLiteral("txtNordine"));
+        break;
+    case Field::DeliveryTerms:
+        focus = box(QStringLiteral("txtDescConsegna"));
+        break;
+    case Field::DeliveryDate:
+        focus = box(QStringLiteral("txtDataConsegna"));
+        break;
+    case Field::Customer:
+        focus = m_cmdClienti;
+        break;
+    case Field::PriceList:
+        focus = m_cmdListino;
+        break;
+    case Field::Recipient:
+        focus = m_cmdInvioMerce;
+        break;
     }
-    number->setText(number->text().trimmed());
+    focus->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(focus))
+        edit->selectAll();
+}
 
-    QLineEdit *terms = box(QStringLiteral("txtDescConsegna"));
-    QLineEdit *deliveryDate = box(QStringLiteral("txtDataConsegna"));
-    const QDate delivery = typedDate(deliveryDate->text());
-    // Every line carries the delivery date to head office, so a date that is no date is
-    // refused here rather than when the order is saved.
-    if (terms->text().trimmed().isEmpty() || !delivery.isValid()) {
-        m_messages.info(QStringLiteral("Inserire Data Consegna ordine"),
-                        QStringLiteral("Please insert the order Delivery Date"));
-        QLineEdit *focus = terms->text().trimmed().isEmpty() ? terms : deliveryDate;
-        focus->setFocus();
-        focus->selectAll();
-        return false;
-    }
-    deliveryDate->setText(StoredDate::formatShown(delivery));
-
-    if (m_state.customer.trimmed().isEmpty()) {
-        m_messages.info(QStringLiteral("Inserire Cliente valido"),
-                        QStringLiteral("Please insert a valid Customer"));
-        m_cmdClienti->setFocus();
-        return false;
-    }
-    if (m_state.priceList.trimmed().isEmpty()) {
-        m_messages.info(QStringLiteral("Inserire Listino valido"),
-                        QStringLiteral("Please insert a valid price list"));
-        m_cmdListino->setFocus();
-        return false;
-    }
-    if (m_state.recipient.trimmed().isEmpty()) {
-        m_messages.info(QStringLiteral("Inserire InvioMerce valido"),
-                        QStringLiteral("Please insert a valid recipient"));
-        m_cmdInvioMerce->setFocus();
-        return false;
-    }
-    return true;
+void OrderHeaderPanel::accept(const CheckedHeader &checked)
+{
+    box(QStringLiteral("txtDataOrdine"))->setText(StoredDate::formatShown(checked.orderDate));
+    box(QStringLiteral("txtNordine"))->setText(checked.number);
+    box(QStringLiteral("txtDataConsegna"))->setText(StoredDate::formatShown(checked.deliveryDate));
 }
 
 void OrderHeaderPanel::focusFirstBox()
@@ -446,14 +392,14 @@ OrderHeader OrderHeaderPanel::orderHeader() const
     header.customer = m_state.customer;
     header.season = m_state.season;
     header.number = orderNumberText();
-    header.orderDate = typedDate(box(QStringLiteral("txtDataOrdine"))->text());
+    header.orderDate = HeaderRules::typedDate(box(QStringLiteral("txtDataOrdine"))->text());
     header.recipient = m_state.recipient;
     header.agent = m_state.agent;
     header.payment = m_state.customerPayment;
     header.priceList = m_state.priceList;
     header.customerName = customerName();
     header.deliveryTerms = box(QStringLiteral("txtDescConsegna"))->text().trimmed();
-    header.deliveryDate = typedDate(box(QStringLiteral("txtDataConsegna"))->text());
+    header.deliveryDate = HeaderRules::typedDate(box(QStringLiteral("txtDataConsegna"))->text());
     return header;
 }
 
@@ -470,19 +416,6 @@ QString OrderHeaderPanel::customerName() const
 QString OrderHeaderPanel::orderNumberText() const
 {
     return box(QStringLiteral("txtNordine"))->text().trimmed();
-}
-
-void OrderHeaderPanel::padOrderNumber()
-{
-    if (const auto padded = OrderRules::orderNumber(orderNumberText()))
-        box(QStringLiteral("txtNordine"))->setText(*padded);
-}
-
-void OrderHeaderPanel::focusOrderNumber()
-{
-    QLineEdit *number = box(QStringLiteral("txtNordine"));
-    number->setFocus();
-    number->selectAll();
 }
 
 void OrderHeaderPanel::showError(const MessageText &text)
@@ -505,8 +438,11 @@ void OrderHeaderPanel::cmdConsegna_Click()
         const auto date = queries.DescrizioneCodice(choice.value, QStringLiteral("consegna"));
         if (!date)
             showError(date.error());
+        else if (const QDate reference = HeaderRules::referenceDate(date->text);
+                 reference.isValid())
+            box(QStringLiteral("txtDataConsegna"))->setText(StoredDate::formatShown(reference));
         else
-            box(QStringLiteral("txtDataConsegna"))->setText(referenceDateText(date->text));
+            box(QStringLiteral("txtDataConsegna"))->setText(date->text.trimmed());
         return true;
     };
     if (m_lookup.open(request))

@@ -107,6 +107,13 @@ void SummaryPanel::showWaiting()
     m_grid->hide();
 }
 
+void SummaryPanel::showSummary()
+{
+    m_waiting->hide();
+    m_grid->show();
+    applyWidths();
+}
+
 void SummaryPanel::build(const WorkingLinesModel &lines, bool english)
 {
     using Col = WorkingLinesModel::Column;

@@ -22,7 +22,8 @@ Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QStrin
     case Kind::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        // Every question comes before discarding work: Enter keeps the work.
+        box.setDefaultButton(QMessageBox::No);
         // The buttons speak the language of the message.
         box.button(QMessageBox::Yes)->setText(choose(QStringLiteral("Sì"), QStringLiteral("Yes")));
         box.button(QMessageBox::No)->setText(QStringLiteral("No"));

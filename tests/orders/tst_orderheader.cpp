@@ -23,12 +23,12 @@ private slots:
     void headerLocksOnceLinesAreOpen();
 
 private:
-    std::unique_ptr<OrderSession> m_session;
+    std::unique_ptr<OrderScreen> m_session;
 };
 
 void TestOrderHeader::init()
 {
-    m_session = std::make_unique<OrderSession>();
+    m_session = std::make_unique<OrderScreen>();
     m_session->start(QStringLiteral("IN"));
 }
 
@@ -39,7 +39,7 @@ void TestOrderHeader::cleanup()
 
 void TestOrderHeader::newOrderStartsEmptyWithNumberAndToday()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     // Leftovers of an earlier order in every kind of box.
     s.box(QStringLiteral("txtCliente"))->setText(QStringLiteral("Old customer"));
     s.box(QStringLiteral("txtCli_Tel"))->setText(QStringLiteral("0000"));
@@ -73,7 +73,7 @@ void TestOrderHeader::newOrderStartsEmptyWithNumberAndToday()
 
 void TestOrderHeader::numberProposalFollowsStoredOrders()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     auto connection = DbConnection::open(s.ordini());
     QVERIFY_OK(connection);
     QVERIFY_OK(Sql::exec(connection->database(),
@@ -106,7 +106,7 @@ void TestOrderHeader::typedBoxesKeepOnlyTheirCharacters()
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.entry->flbNuovo_Click();
     QLineEdit *edit = s.box(box);
     edit->clear();
@@ -120,7 +120,7 @@ void TestOrderHeader::typedBoxesKeepOnlyTheirCharacters()
 
 void TestOrderHeader::keyboardFillsTheHeaderThroughTheLookups()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.entry->flbNuovo_Click();
     using OrderFixture::choose;
     choose(s.lookup, s.state, LookupKind::Consegna, QStringLiteral("01"),
@@ -174,7 +174,7 @@ void TestOrderHeader::keyboardFillsTheHeaderThroughTheLookups()
 
 void TestOrderHeader::customerFillsDetailsAndPaymentCode()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.fillHeader(QStringLiteral("C00002"), QStringLiteral("S03"));
     QCOMPARE(s.box(QStringLiteral("txtCli_codiceCli"))->text(), QStringLiteral("C00002"));
     QCOMPARE(s.box(QStringLiteral("txtCli_Localita"))->text(), QStringLiteral("Torino"));
@@ -188,7 +188,7 @@ void TestOrderHeader::customerFillsDetailsAndPaymentCode()
 
 void TestOrderHeader::recipientNeedsACustomer()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.entry->flbNuovo_Click();
     s.find<FlatButton>(QStringLiteral("cmdInvioMerce"))->click();
     s.box(QStringLiteral("txtInvioMerce"))->setFocus();
@@ -198,7 +198,7 @@ void TestOrderHeader::recipientNeedsACustomer()
 
 void TestOrderHeader::anotherCustomerDropsTheRecipientCode()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.fillHeader(QStringLiteral("C00001"), QStringLiteral("S01"));
     QCOMPARE(s.state.recipient, QStringLiteral("S01"));
 
@@ -267,7 +267,7 @@ void TestOrderHeader::checksWhenOpeningTheLines()
     QFETCH(QString, value);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.fillHeader();
     if (field == u"customer")
         s.state.customer = value;
@@ -294,7 +294,7 @@ void TestOrderHeader::checksWhenOpeningTheLines()
 
 void TestOrderHeader::headerLocksOnceLinesAreOpen()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     s.entry->cmdTestata_Click();
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineTestata"));
