@@ -110,7 +110,6 @@ void OrderHeaderPanel::buildForm()
         chosen->setPlaceholderText(QStringLiteral("F10"));
         chosen->installEventFilter(this);
     }
-    customerCode->setMaximumWidth(110);
     season->setFocusPolicy(Qt::NoFocus);
     for (const QString &name : customerDetailBoxes) {
         QLineEdit *detail = addBox(name.toLatin1().constData(), true);
@@ -124,7 +123,6 @@ void OrderHeaderPanel::buildForm()
     customerCode->setFocusPolicy(Qt::NoFocus);
     box(QStringLiteral("txtInvioMerce"))->setPlaceholderText(QStringLiteral("F10"));
     box(QStringLiteral("txtInvioMerce"))->installEventFilter(this);
-    box(QStringLiteral("txtInvio_codice"))->setMaximumWidth(110);
 
     const auto lookupButton = [this](const char *name, const QString &italian,
                                      const QString &english) {
@@ -168,7 +166,6 @@ void OrderHeaderPanel::buildForm()
     orderGrid->addWidget(m_cmdListino, 4, 0);
     orderGrid->addWidget(priceList, 4, 1, 1, 3);
     orderGrid->setColumnStretch(1, 1);
-    orderGrid->setRowStretch(5, 1);
 
     // Customer block: name and code, then the details two by two.
     auto *customerBox = new QGroupBox(QStringLiteral("Cliente"), this);
@@ -176,34 +173,48 @@ void OrderHeaderPanel::buildForm()
     customerBox->setProperty(tagProperty, QStringLiteral("206"));
     auto *customerGrid = new QGridLayout(customerBox);
     customerGrid->setHorizontalSpacing(10);
-    customerGrid->setVerticalSpacing(8);
+    customerGrid->setVerticalSpacing(5);
     customerGrid->addWidget(m_cmdClienti, 0, 0);
-    customerGrid->addWidget(customer, 0, 1, 1, 2);
-    customerGrid->addWidget(customerCode, 0, 3);
-    const QList<std::tuple<QString, int, QString>> details = {
-        {QStringLiteral("Indirizzo"), 207, QStringLiteral("txtCli_indirizzo")},
-        {QStringLiteral("Località"), 208, QStringLiteral("txtCli_Localita")},
-        {QStringLiteral("Provincia"), 209, QStringLiteral("txtCli_Prov")},
-        {QStringLiteral("CAP"), 210, QStringLiteral("txtCli_Cap")},
-        {QStringLiteral("Stato"), 214, QStringLiteral("txtCli_Stato")},
-        {QStringLiteral("Zona"), 213, QStringLiteral("txtCli_Zona")},
-        {QStringLiteral("Telefono"), 216, QStringLiteral("txtCli_Tel")},
-        {QStringLiteral("Fax"), 217, QStringLiteral("txtCli_Fax")},
-        {QStringLiteral("P. IVA"), 219, QStringLiteral("txtCli_PIVA")},
-        {QStringLiteral("Cod. Fiscale"), 220, QStringLiteral("txtCli_CF")},
-        {QStringLiteral("Pagamento"), 211, QStringLiteral("txtCli_Pagamento")},
-        {QStringLiteral("Porto"), 215, QStringLiteral("txtCli_Porto")},
-        {QStringLiteral("Spedizioniere"), 212, QStringLiteral("txtCli_Spedizione")},
-        {QStringLiteral("Banca"), 218, QStringLiteral("txtCli_Vettore")},
-        {QStringLiteral("ABI"), 221, QStringLiteral("txtCli_Consegna")},
-        {QStringLiteral("CAB"), 222, QStringLiteral("txtCli_Cab")},
+    customerGrid->addWidget(customer, 0, 1, 1, 3);
+    // Long values (address, payment, shipper, bank) take a whole row; short ones go two by
+    // two, so the longest names of the master data fit in both languages.
+    const QList<std::tuple<QString, int, QString, bool>> details = {
+        {QStringLiteral("Indirizzo"), 207, QStringLiteral("txtCli_indirizzo"), true},
+        {QStringLiteral("Località"), 208, QStringLiteral("txtCli_Localita"), false},
+        {QStringLiteral("Provincia"), 209, QStringLiteral("txtCli_Prov"), false},
+        {QStringLiteral("CAP"), 210, QStringLiteral("txtCli_Cap"), false},
+        {QStringLiteral("Stato"), 214, QStringLiteral("txtCli_Stato"), false},
+        {QStringLiteral("Zona"), 213, QStringLiteral("txtCli_Zona"), false},
+        {QStringLiteral("Telefono"), 216, QStringLiteral("txtCli_Tel"), false},
+        {QStringLiteral("Fax"), 217, QStringLiteral("txtCli_Fax"), false},
+        {QStringLiteral("P. IVA"), 219, QStringLiteral("txtCli_PIVA"), false},
+        {QStringLiteral("Cod. Fiscale"), 220, QStringLiteral("txtCli_CF"), false},
+        {QStringLiteral("ABI"), 221, QStringLiteral("txtCli_Consegna"), false},
+        {QStringLiteral("CAB"), 222, QStringLiteral("txtCli_Cab"), false},
+        {QStringLiteral("Codice"), 0, QStringLiteral("txtCli_codiceCli"), false},
+        {QStringLiteral("Pagamento"), 211, QStringLiteral("txtCli_Pagamento"), true},
+        {QStringLiteral("Porto"), 215, QStringLiteral("txtCli_Porto"), true},
+        {QStringLiteral("Spedizioniere"), 212, QStringLiteral("txtCli_Spedizione"), true},
+        {QStringLiteral("Banca"), 218, QStringLiteral("txtCli_Vettore"), true},
     };
-    for (int i = 0; i < details.size(); ++i) {
-        const auto &[caption, tag, name] = details.at(i);
-        const int row = 1 + i / 2;
-        const int column = (i % 2) * 2;
-        customerGrid->addWidget(addLabel(caption, tag), row, column);
-        customerGrid->addWidget(box(name), row, column + 1);
+    int row = 1;
+    int column = 0;
+    for (const auto &[caption, tag, name, wide] : details) {
+        if (wide && column != 0) {
+            ++row;
+            column = 0;
+        }
+        // Only the code's caption has no number in the caption table.
+        QLabel *label =
+            tag > 0 ? addLabel(caption, tag) : addLabel(caption, 0, QStringLiteral("Code"));
+        customerGrid->addWidget(label, row, column);
+        customerGrid->addWidget(box(name), row, column + 1, 1, wide ? 3 : 1);
+        if (wide || column == 2) {
+            ++row;
+            column = 0;
+        } else {
+            column = 2;
+        }
     }
     customerGrid->setColumnStretch(1, 1);
     customerGrid->setColumnStretch(3, 1);
@@ -214,35 +225,39 @@ void OrderHeaderPanel::buildForm()
     recipient->setProperty(englishTextProperty, QStringLiteral("Recipient"));
     auto *recipientGrid = new QGridLayout(recipient);
     recipientGrid->setHorizontalSpacing(10);
-    recipientGrid->setVerticalSpacing(8);
+    recipientGrid->setVerticalSpacing(5);
     QLabel *recipientAddress = addLabel(QStringLiteral("Indirizzo"), 0, QStringLiteral("Address"));
     QLabel *recipientLocality = addLabel(QStringLiteral("Località"), 0, QStringLiteral("Locality"));
     QLabel *recipientProvince = addLabel(QStringLiteral("Prov"), 0, QStringLiteral("Prov"));
     recipientAddress->setObjectName(QStringLiteral("lblInvio_indirizzo"));
     recipientLocality->setObjectName(QStringLiteral("lblInvio_Localita"));
     recipientProvince->setObjectName(QStringLiteral("lblInvio_Prov"));
+    QLabel *recipientCode = addLabel(QStringLiteral("Codice"), 0, QStringLiteral("Code"));
+    recipientCode->setObjectName(QStringLiteral("lblInvio_codice"));
     recipientGrid->addWidget(m_cmdInvioMerce, 0, 0);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvioMerce")), 0, 1, 1, 4);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvio_codice")), 0, 5);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvioMerce")), 0, 1, 1, 3);
     recipientGrid->addWidget(recipientAddress, 1, 0);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvio_indirizzo")), 1, 1);
-    recipientGrid->addWidget(recipientLocality, 1, 2);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvio_Localita")), 1, 3);
-    recipientGrid->addWidget(recipientProvince, 1, 4);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvio_Prov")), 1, 5);
-    recipientGrid->setColumnStretch(1, 3);
-    recipientGrid->setColumnStretch(3, 2);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvio_indirizzo")), 1, 1, 1, 3);
+    recipientGrid->addWidget(recipientLocality, 2, 0);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvio_Localita")), 2, 1, 1, 3);
+    recipientGrid->addWidget(recipientProvince, 3, 0);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvio_Prov")), 3, 1);
+    recipientGrid->addWidget(recipientCode, 3, 2);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvio_codice")), 3, 3);
+    recipientGrid->setColumnStretch(1, 1);
+    recipientGrid->setColumnStretch(3, 1);
     m_recipientBlock = {recipient};
 
-    auto *top = new QHBoxLayout;
-    top->setSpacing(16);
-    top->addWidget(order, 2);
-    top->addWidget(customerBox, 3);
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(12);
-    layout->addLayout(top);
-    layout->addWidget(recipient);
-    layout->addStretch(1);
+    // Order and recipient on the left, the customer with its details on the right.
+    auto *left = new QVBoxLayout;
+    left->setSpacing(12);
+    left->addWidget(order);
+    left->addWidget(recipient);
+    left->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
+    layout->setSpacing(16);
+    layout->addLayout(left, 5);
+    layout->addWidget(customerBox, 6, Qt::AlignTop);
 
     // Tab walks the boxes in the order an order is filled in.
     setTabOrder(number, orderDate);

@@ -32,16 +32,16 @@ const QSize lineLookupSize(8025, 5355);
 constexpr int rowHeight = 24;
 constexpr int labelRowHeight = 26;
 constexpr int recordSelectorWidth = 22;
-constexpr int sizeColumnWidth = 30;
+constexpr int sizeColumnWidth = 32;
 
 // Column widths of the line grid; the descriptions are shown in the boxes under it.
 int columnWidth(int column)
 {
     switch (column) {
     case Col::Articolo:
-        return 118;
+        return 110;
     case Col::Colore:
-        return 76;
+        return 62;
     case Col::TotaleQta:
         return 40;
     case Col::DescArt:
@@ -147,9 +147,9 @@ OrderLinesPanel::OrderLinesPanel(const DataFolder &folder, Globali &state, Messa
     m_flxTotale->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_flxTotale->horizontalHeader()->setFixedHeight(labelRowHeight);
     m_flxTotale->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_flxTotale->setColumnWidth(0, 52);
-    m_flxTotale->setColumnWidth(1, 70);
-    m_flxTotale->setFixedWidth(52 + 70 + 2 * m_flxTotale->frameWidth());
+    m_flxTotale->setColumnWidth(0, 46);
+    m_flxTotale->setColumnWidth(1, 66);
+    m_flxTotale->setFixedWidth(46 + 66 + 2 * m_flxTotale->frameWidth());
     // Scrolling either grid scrolls the other: a totals row stays beside its line.
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged,
             m_flxTotale->verticalScrollBar(), &QScrollBar::setValue);

@@ -3,6 +3,8 @@
 #include "orderheaderpanel.h"
 #include "orderstore.h"
 
+#include <QApplication>
+
 class TestOrderHeader final : public QObject {
     Q_OBJECT
 
@@ -21,6 +23,7 @@ private slots:
     void checksWhenOpeningTheLines_data();
     void checksWhenOpeningTheLines();
     void headerLocksOnceLinesAreOpen();
+    void longestValuesFit();
 
 private:
     std::unique_ptr<OrderScreen> m_session;
@@ -317,6 +320,39 @@ void TestOrderHeader::headerLocksOnceLinesAreOpen()
     s.entry->cmdOrdine_Click();
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
     QVERIFY(s.messages.shown().isEmpty());
+}
+
+void TestOrderHeader::longestValuesFit()
+{
+    OrderScreen &s = *m_session;
+    // The longest values of a real master-data file, in the window's working width.
+    const QList<std::pair<QString, QString>> values = {
+        {"txtCliente", "TUTTO MODA DI MONTANARI GIOVANNI & C. S.A.S."},
+        {"txtCli_indirizzo", "VICOLO VITTORIO EMANUELE II, 112/C"},
+        {"txtCli_Localita", "CIVITANOVA MARCHE"},
+        {"txtCli_Zona", "TRENTINO ALTO ADIGE"},
+        {"txtCli_CF", "RSSMRA70A01F205X"},
+        {"txtCli_Pagamento", "BONIFICO BANCARIO 60 GG D.F.F.M."},
+        {"txtCli_Porto", "FRANCO CON ADDEBITO IN FATTURA"},
+        {"txtCli_Spedizione", "SPEDIZIONI CASTELBRUNO S.N.C."},
+        {"txtCli_Vettore", "ISTITUTO BANCARIO DEL LEVANTE NUOVO - AG. CIVITANOVA MARCHE"},
+        {"txtInvioMerce", "TUTTO MODA DI MONTANARI GIOVANNI & C. S.A.S."},
+        {"txtInvio_indirizzo", "VICOLO VITTORIO EMANUELE II, 112/C"},
+        {"txtListino", "LISTINO INGROSSO ITALIA"},
+    };
+    s.entry->flbNuovo_Click();
+    s.host->resize(1140, 700);
+    QApplication::processEvents();
+    for (const auto &[name, text] : values) {
+        QLineEdit *edit = s.box(name);
+        edit->setText(text);
+        // The box's own padding and frame take some pixels on both sides.
+        const int needed = edit->fontMetrics().horizontalAdvance(text) + 16;
+        QVERIFY2(
+            needed <= edit->width(),
+            qPrintable(
+                QStringLiteral("%1 needs %2 px, has %3").arg(name).arg(needed).arg(edit->width())));
+    }
 }
 
 QTEST_MAIN(TestOrderHeader)

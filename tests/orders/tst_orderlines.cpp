@@ -24,6 +24,7 @@ private slots:
     void sizesFollowTheArticle_data();
     void sizesFollowTheArticle();
     void articleWithoutSizesIsEmptied();
+    void sizeLabelsFitTheirColumns();
     void quantityKeys_data();
     void quantityKeys();
     void quantitiesTypedInTheGrid();
@@ -196,6 +197,31 @@ void TestOrderLines::colourIsPaddedAndCheckedWithoutMessage()
     // An invalid colour keeps the cursor on it.
     QCOMPARE(current().column(), valid ? int(Col::FirstSize) : int(Col::Colore));
     QCOMPARE(model()->text(0, Col::DescCol).isEmpty(), !valid);
+}
+
+void TestOrderLines::sizeLabelsFitTheirColumns()
+{
+    // The longest labels of real size sets, in every size column, drawn whole.
+    ArticleSizes sizes;
+    const QStringList longest = {"XXL", "4XL", "46L", "110"};
+    for (int size = 0; size < ArticleSizes::count; ++size) {
+        sizes.labels[size] = longest.at(size % longest.size());
+        sizes.available[size] = true;
+    }
+    for (const char *name : {"flxGrid", "flxGridSotto"}) {
+        auto *labels = m_session->find<SizeHeader>(QString::fromLatin1(name));
+        labels->showSizes(sizes);
+        for (int column = Col::FirstSize; column <= Col::LastSize; ++column) {
+            const QTableWidgetItem *cell = labels->item(0, column);
+            // The item view keeps a margin of a few pixels on each side of the text.
+            const int needed = QFontMetrics(cell->font()).horizontalAdvance(cell->text()) + 6;
+            QVERIFY2(needed <= labels->columnWidth(column),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                    .arg(cell->text())
+                                    .arg(needed)
+                                    .arg(labels->columnWidth(column))));
+        }
+    }
 }
 
 void TestOrderLines::sizesFollowTheArticle_data()
