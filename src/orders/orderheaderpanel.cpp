@@ -256,7 +256,7 @@ void OrderHeaderPanel::buildForm()
     left->addStretch(1);
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(16);
-    layout->addLayout(left, 5);
+    layout->addLayout(left, 4);
     layout->addWidget(customerBox, 6, Qt::AlignTop);
 
     // Tab walks the boxes in the order an order is filled in.

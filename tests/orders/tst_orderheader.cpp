@@ -347,7 +347,7 @@ void TestOrderHeader::longestValuesFit()
         QLineEdit *edit = s.box(name);
         edit->setText(text);
         // The box's own padding and frame take some pixels on both sides.
-        const int needed = edit->fontMetrics().horizontalAdvance(text) + 16;
+        const int needed = edit->fontMetrics().horizontalAdvance(text) + 18;
         QVERIFY2(
             needed <= edit->width(),
             qPrintable(
