@@ -152,7 +152,7 @@ void OrderHeaderPanel::buildForm()
     order->setProperty(englishTextProperty, QStringLiteral("Order"));
     auto *orderGrid = new QGridLayout(order);
     orderGrid->setHorizontalSpacing(10);
-    orderGrid->setVerticalSpacing(8);
+    orderGrid->setVerticalSpacing(5);
     orderGrid->addWidget(addLabel(QStringLiteral("N° Ordine"), 204), 0, 0);
     orderGrid->addWidget(number, 0, 1);
     orderGrid->addWidget(addLabel(QStringLiteral("Data Ordine"), 203), 0, 2);
@@ -165,7 +165,13 @@ void OrderHeaderPanel::buildForm()
     orderGrid->addWidget(deliveryDate, 3, 3);
     orderGrid->addWidget(m_cmdListino, 4, 0);
     orderGrid->addWidget(priceList, 4, 1, 1, 3);
+    // The customer's terms of payment and carriage are the order's terms too.
+    orderGrid->addWidget(addLabel(QStringLiteral("Pagamento"), 211), 5, 0);
+    orderGrid->addWidget(box(QStringLiteral("txtCli_Pagamento")), 5, 1, 1, 3);
+    orderGrid->addWidget(addLabel(QStringLiteral("Porto"), 215), 6, 0);
+    orderGrid->addWidget(box(QStringLiteral("txtCli_Porto")), 6, 1, 1, 3);
     orderGrid->setColumnStretch(1, 1);
+    orderGrid->setRowStretch(7, 1);
 
     // Customer block: name and code, then the details two by two.
     auto *customerBox = new QGroupBox(QStringLiteral("Cliente"), this);
@@ -192,8 +198,6 @@ void OrderHeaderPanel::buildForm()
         {QStringLiteral("ABI"), 221, QStringLiteral("txtCli_Consegna"), false},
         {QStringLiteral("CAB"), 222, QStringLiteral("txtCli_Cab"), false},
         {QStringLiteral("Codice"), 0, QStringLiteral("txtCli_codiceCli"), false},
-        {QStringLiteral("Pagamento"), 211, QStringLiteral("txtCli_Pagamento"), true},
-        {QStringLiteral("Porto"), 215, QStringLiteral("txtCli_Porto"), true},
         {QStringLiteral("Spedizioniere"), 212, QStringLiteral("txtCli_Spedizione"), true},
         {QStringLiteral("Banca"), 218, QStringLiteral("txtCli_Vettore"), true},
     };
@@ -232,32 +236,31 @@ void OrderHeaderPanel::buildForm()
     recipientAddress->setObjectName(QStringLiteral("lblInvio_indirizzo"));
     recipientLocality->setObjectName(QStringLiteral("lblInvio_Localita"));
     recipientProvince->setObjectName(QStringLiteral("lblInvio_Prov"));
-    QLabel *recipientCode = addLabel(QStringLiteral("Codice"), 0, QStringLiteral("Code"));
-    recipientCode->setObjectName(QStringLiteral("lblInvio_codice"));
     recipientGrid->addWidget(m_cmdInvioMerce, 0, 0);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvioMerce")), 0, 1, 1, 3);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvioMerce")), 0, 1, 1, 4);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvio_codice")), 0, 5);
     recipientGrid->addWidget(recipientAddress, 1, 0);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvio_indirizzo")), 1, 1, 1, 3);
-    recipientGrid->addWidget(recipientLocality, 2, 0);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvio_Localita")), 2, 1, 1, 3);
-    recipientGrid->addWidget(recipientProvince, 3, 0);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvio_Prov")), 3, 1);
-    recipientGrid->addWidget(recipientCode, 3, 2);
-    recipientGrid->addWidget(box(QStringLiteral("txtInvio_codice")), 3, 3);
-    recipientGrid->setColumnStretch(1, 1);
-    recipientGrid->setColumnStretch(3, 1);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvio_indirizzo")), 1, 1);
+    recipientGrid->addWidget(recipientLocality, 1, 2);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvio_Localita")), 1, 3);
+    recipientGrid->addWidget(recipientProvince, 1, 4);
+    recipientGrid->addWidget(box(QStringLiteral("txtInvio_Prov")), 1, 5);
+    recipientGrid->setColumnStretch(1, 3);
+    recipientGrid->setColumnStretch(3, 2);
+    recipientGrid->setColumnStretch(5, 1);
     m_recipientBlock = {recipient};
 
-    // Order and recipient on the left, the customer with its details on the right.
-    auto *left = new QVBoxLayout;
-    left->setSpacing(12);
-    left->addWidget(order);
-    left->addWidget(recipient);
-    left->addStretch(1);
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(16);
-    layout->addLayout(left, 4);
-    layout->addWidget(customerBox, 6, Qt::AlignTop);
+    // Order on the left, the customer with its details on the right, the recipient under
+    // both: every box as wide as the longest values of the master data need.
+    auto *top = new QHBoxLayout;
+    top->setSpacing(16);
+    top->addWidget(order, 4);
+    top->addWidget(customerBox, 6);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addLayout(top);
+    layout->addWidget(recipient);
+    layout->addStretch(1);
 
     // Tab walks the boxes in the order an order is filled in.
     setTabOrder(number, orderDate);

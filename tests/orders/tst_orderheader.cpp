@@ -336,7 +336,7 @@ void TestOrderHeader::longestValuesFit()
         {"txtCli_Porto", "FRANCO CON ADDEBITO IN FATTURA"},
         {"txtCli_Spedizione", "SPEDIZIONI CASTELBRUNO S.N.C."},
         {"txtCli_Vettore", "ISTITUTO BANCARIO DEL LEVANTE NUOVO - AG. CIVITANOVA MARCHE"},
-        {"txtInvioMerce", "TUTTO MODA DI MONTANARI GIOVANNI & C. S.A.S."},
+        {"txtInvioMerce", "TUTTO MODA DI MARTINELLI SILVIA S.R.L.S. - SEDE OPERATIVA BERGAMO"},
         {"txtInvio_indirizzo", "VICOLO VITTORIO EMANUELE II, 112/C"},
         {"txtListino", "LISTINO INGROSSO ITALIA"},
     };
