@@ -501,8 +501,27 @@ void TestOrderLife::aRefusedCheckRestoresTheSummary()
     s.entry->cmdNote_Click();
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
     auto *summary = s.find<QWidget>(QStringLiteral("frmRegistra"));
+    auto *grid = s.find<QTableWidget>(QStringLiteral("flxRiepilogo"));
     QVERIFY(!s.find<QLabel>(QStringLiteral("lblAttendere"))->isVisibleTo(summary));
-    QVERIFY(s.find<QWidget>(QStringLiteral("flxRiepilogo"))->isVisibleTo(summary));
+    QVERIFY(grid->isVisibleTo(summary));
+    QVERIFY(s.box(QStringLiteral("txtTotQta"))->isVisibleTo(summary));
+
+    // Corrected, the summary shows this order, its totals under their columns.
+    s.press(Qt::Key_Up);
+    s.find<LinesGrid>(QStringLiteral("grdDati"))
+        ->setCurrentIndex(model()->index(0, WorkingLinesModel::FirstSize));
+    s.type(QStringLiteral("3"));
+    s.press(Qt::Key_Return);
+    s.messages.clear();
+    s.entry->cmdNote_Click();
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmRegistra"));
+    QCOMPARE(s.box(QStringLiteral("txtTotQta"))->text(), QStringLiteral("3"));
+    QCOMPARE(s.box(QStringLiteral("txtTotQta"))->width(), grid->columnWidth(4));
+    QVERIFY(grid->columnWidth(4) > 20);
+    s.entry->cmdOrdine_Click();
+    s.press(Qt::Key_F1);
+    s.typeLine(QStringLiteral("AB12"), {});
 
     // Saving a copy says it is waiting while it works, and stops saying so when refused.
     auto *saving = s.find<QLabel>(QStringLiteral("lblSalvataggio"));
