@@ -84,15 +84,7 @@ QString OrderSession::startNew()
     if (isOpen())
         close();
     setOrderCodes({}, {}, {});
-    m_mode = Mode::New;
-    m_modifiable = false;
-    m_headerChecked = false;
-    m_linesShown = false;
-    m_storedNumber.clear();
-    m_state.linesOpened = false;
-    m_state.openedFromArchive = false;
-    m_state.alreadySaved = false;
-    m_state.copySaved = false;
+    reset(Mode::New);
     m_state.customer.clear();
     m_state.customerPayment.clear();
     m_state.priceList.clear();
@@ -140,15 +132,10 @@ std::optional<OpenedOrder> OrderSession::openStored(const QString &number)
         opened.notes = OrderRules::notesForDisplay(*notes);
     opened.modifiable = header.state != OrderState::Sent;
 
-    m_mode = Mode::ViewOnly;
+    reset(Mode::ViewOnly);
     m_modifiable = opened.modifiable;
-    m_headerChecked = false;
-    m_linesShown = false;
     m_storedNumber = header.number;
-    m_state.linesOpened = false;
     m_state.openedFromArchive = true;
-    m_state.alreadySaved = false;
-    m_state.copySaved = false;
     m_state.customer = header.headerCustomer.isEmpty() ? header.customer : header.headerCustomer;
     m_state.customerPayment = header.payment;
     m_state.priceList = header.priceList;
@@ -339,7 +326,12 @@ void OrderSession::close()
         m_state.season = m_settingsSeason;
         m_state.agent = m_settingsAgent;
     }
-    m_mode = Mode::Closed;
+    reset(Mode::Closed);
+}
+
+void OrderSession::reset(Mode mode)
+{
+    m_mode = mode;
     m_modifiable = false;
     m_headerChecked = false;
     m_linesShown = false;

@@ -99,6 +99,8 @@ public:
 
 private:
     void close();
+    // A fresh order in this mode: no number, nothing checked or shown, every flag off.
+    void reset(Mode mode);
     void setOrderCodes(const QString &enterprise, const QString &season, const QString &agent);
     void report(const OrderStoreError &error);
     QString proposeNumber();

@@ -212,6 +212,8 @@ void TestOrderLife::savingACopyTwiceKeepsOneOrder()
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
     QCOMPARE(stored(QStringLiteral("ORDNETT"), "NETT_RIFORDINE"),
              QStringList{QStringLiteral("000001")});
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblStatoOrdine"))->text(),
+             QStringLiteral("Copy of order 000001 saved."));
     QCOMPARE(stored(QStringLiteral("ORDNETC"), "NETC_ARTICOLO"), (QStringList{"AB12", "CD34"}));
     // An empty notes box is stored as one row holding only CR LF.
     QCOMPARE(stored(QStringLiteral("ORDNETN"), "NETN_NOTE"), QStringList{QStringLiteral("\r\n")});
