@@ -41,7 +41,6 @@ public:
     // The panel last asked for.
     QString currentPanel() const { return m_currentPanel; }
 
-    OrderSession &session() const { return *m_session; }
     OrderHeaderPanel *header() const { return m_header; }
     OrderLinesPanel *lines() const { return m_lines; }
     SummaryPanel *summary() const { return m_summary; }

@@ -183,11 +183,6 @@ std::expected<CheckedHeader, HeaderRefusal> OrderSession::checkHeader(const Head
     return checked;
 }
 
-void OrderSession::reopenHeader()
-{
-    m_headerChecked = false;
-}
-
 bool OrderSession::showLines()
 {
     if (m_mode == Mode::ViewOnly) {

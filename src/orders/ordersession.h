@@ -78,8 +78,6 @@ public:
     // The header checks of "Ordine"; a new order's number must not be another stored
     // order's. A passing check unlocks nothing: the header is locked from then on.
     std::expected<CheckedHeader, HeaderRefusal> checkHeader(const HeaderInput &input);
-    // The header must be checked again (a field the save refused is to be corrected).
-    void reopenHeader();
     // Shows the lines: the stored ones of a view-only order (false, after "Ordine vuoto",
     // when there are none), else the working table, emptied for a new order the first time.
     bool showLines();
