@@ -51,6 +51,7 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     bodyLayout->setContentsMargins(20, 16, 20, 20);
     bodyLayout->addWidget(m_panels, 1);
     bodyLayout->addWidget(m_orders->navigationBar());
+    bodyLayout->addWidget(m_orders->statusLine());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

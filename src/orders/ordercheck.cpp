@@ -120,10 +120,33 @@ std::expected<OrderCheck::Result, QString> OrderCheck::run() const
                             QStringLiteral(" is incorrect ( ") + colourText + QStringLiteral(" )"));
             break;
         }
+        // A quantity in a size the article does not have (any more) would reach head office
+        // under no size: the line is named, the agent decides what the customer meant.
+        const auto sizes = m_queries.CaricaTaglie(article);
+        if (!sizes) {
+            result = {false, line, sizes.error()};
+            break;
+        }
         qint64 sum = 0;
-        for (int size = 1; size <= OrderSchema::sizeCount; ++size)
-            sum += OrderFormat::quantity(
+        int missingSize = 0;
+        for (int size = 1; size <= OrderSchema::sizeCount; ++size) {
+            const qint64 quantity = OrderFormat::quantity(
                 textOf(row.value(QStringLiteral("NETC_QTATAGLIE%1").arg(size))));
+            sum += quantity;
+            if (quantity != 0 && !sizes->available[size - 1] && missingSize == 0)
+                missingSize = size;
+        }
+        if (missingSize != 0) {
+            const QString position = QString::number(missingSize);
+            result = refused(line,
+                             QStringLiteral("Quantità nella taglia n. ") + position +
+                                 QStringLiteral(" che l'articolo ") + article +
+                                 QStringLiteral(" non ha! Correggere la riga."),
+                             QStringLiteral("Quantity in size position ") + position +
+                                 QStringLiteral(", which product ") + article +
+                                 QStringLiteral(" does not have! Please correct the row."));
+            break;
+        }
         if (sum == 0) {
             result = refused(
                 line,

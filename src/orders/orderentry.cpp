@@ -7,19 +7,18 @@
 #include "globali.h"
 #include "linesgrid.h"
 #include "lookupopener.h"
-#include "masterdataqueries.h"
 #include "messages.h"
-#include "ordercheck.h"
 #include "orderheaderpanel.h"
 #include "orderlinespanel.h"
-#include "orderrules.h"
-#include "orderstore.h"
+#include "ordersession.h"
 #include "summarypanel.h"
 #include "workinglinesmodel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -28,6 +27,7 @@ const QString linesPanel = QStringLiteral("frmOrdineCorpo");
 const QString summaryPanel = QStringLiteral("frmRegistra");
 const QString navigationPanel = QStringLiteral("frmMostraMenu");
 const QSize repeatLookupSize(9025, 6000);
+constexpr int statusShownMs = 6000;
 
 // Notes are stored with CR LF line ends; the box has plain line feeds.
 QString storedNotes(const QString &typed)
@@ -47,10 +47,13 @@ OrderEntry::OrderEntry(const DataFolder &folder, Globali &state, Messages &messa
     , m_state(state)
     , m_messages(messages)
     , m_lookup(lookup)
+    , m_session(std::make_unique<OrderSession>(folder, state, messages))
     , m_header(new OrderHeaderPanel(folder, state, messages, lookup, clock, parent))
-    , m_lines(new OrderLinesPanel(folder, state, messages, lookup, parent))
+    , m_lines(new OrderLinesPanel(folder, state, messages, lookup, *m_session->lines(), parent))
     , m_summary(new SummaryPanel(parent))
     , m_bar(new QWidget(parent))
+    , m_status(new QLabel(parent))
+    , m_statusTimer(new QTimer(this))
 {
     m_bar->setObjectName(QStringLiteral("barOrdine"));
     auto *layout = new QHBoxLayout(m_bar);
@@ -96,7 +99,16 @@ OrderEntry::OrderEntry(const DataFolder &folder, Globali &state, Messages &messa
     connect(m_summary, &SummaryPanel::cmdAnnullaOrdine_Click, this,
             &OrderEntry::cmdAnnullaOrdine_Click);
     m_bar->hide();
+
+    m_status->setObjectName(QStringLiteral("lblStatoOrdine"));
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setInterval(statusShownMs);
+    connect(m_statusTimer, &QTimer::timeout, m_status, &QLabel::clear);
 }
+
+// The session (and with it the lines the grid shows) goes with this object; a grid still
+// alive then lets go of them as views do.
+OrderEntry::~OrderEntry() = default;
 
 QList<QWidget *> OrderEntry::panels() const
 {
@@ -109,13 +121,15 @@ void OrderEntry::showPanel(const QString &name)
     emit panelRequested(name);
 }
 
-bool OrderEntry::isEditable() const
+void OrderEntry::tell(const QString &italian, const QString &english)
 {
-    return !m_state.openedFromArchive || m_state.alreadySaved;
+    m_status->setText(m_messages.choose(italian, english));
+    m_statusTimer->start();
 }
 
 void OrderEntry::flbNuovo_Click()
 {
+    const QString proposed = m_session->startNew();
     m_bar->show();
     for (const char *name :
          {"cmdNote", "cmdTestata", "cmdOrdine", "cmdModificaOrdine", "cmdEsci", "cmdStampa"})
@@ -125,13 +139,9 @@ void OrderEntry::flbNuovo_Click()
     button(QStringLiteral("cmdOrdine"))->setEnabled(true);
     button(QStringLiteral("cmdEsci"))->setEnabled(true);
     m_lines->setLineCommandsVisible(false);
-
-    m_state.linesOpened = false;
-    m_state.openedFromArchive = false;
-    m_state.alreadySaved = false;
-    m_state.copySaved = false;
+    m_lines->reload();
     cmdTestata_Click();
-    m_header->startNewOrder();
+    m_header->startNewOrder(proposed);
     m_summary->setNotes(QString());
     m_summary->setSaveEnabled(true);
     m_header->focusFirstBox();
@@ -139,49 +149,55 @@ void OrderEntry::flbNuovo_Click()
 
 bool OrderEntry::showArchivedOrder(const QString &number)
 {
-    OrderStore store(m_folder.ordiniPath());
-    auto stored = store.header(number);
-    if (!stored) {
-        m_messages.warn(stored.error().text.italian, stored.error().text.english);
+    const std::optional<OpenedOrder> opened = m_session->openStored(number);
+    if (!opened)
         return false;
-    }
-    if (!*stored)
-        return false;
-    auto lines = store.storedLines(number);
-    const QDate delivery = lines && !lines->isEmpty() ? lines->first().deliveryDate : QDate();
-    auto notes = store.notes(number);
-
-    m_state.linesOpened = false;
-    m_state.openedFromArchive = true;
-    m_state.alreadySaved = false;
-    m_state.copySaved = false;
-    m_state.customer =
-        (*stored)->headerCustomer.isEmpty() ? (*stored)->customer : (*stored)->headerCustomer;
-    m_header->showStoredOrder(**stored, delivery);
-    m_summary->setNotes(notes ? OrderRules::notesForDisplay(*notes) : QString());
+    m_header->showStoredOrder(opened->header, opened->deliveryDate);
+    m_summary->setNotes(opened->notes);
+    m_summary->setSaveEnabled(false);
+    m_lines->setLineCommandsVisible(false);
+    m_lines->reload();
 
     m_bar->show();
     for (FlatButton *flat : std::as_const(m_buttons)) {
         flat->show();
         flat->setEnabled(true);
     }
-    // A sent order can be looked at and printed, not changed: head office already has it.
-    button(QStringLiteral("cmdModificaOrdine"))->setEnabled((*stored)->state != OrderState::Sent);
+    // The header comes first: the lines open through "Ordine", and the summary once they
+    // have been shown. A sent order can be looked at and printed, not changed.
+    button(QStringLiteral("cmdNote"))->setEnabled(false);
+    button(QStringLiteral("cmdModificaOrdine"))->setEnabled(opened->modifiable);
     cmdTestata_Click();
-    openLines(true);
+    button(QStringLiteral("cmdOrdine"))->setFocus();
     return true;
 }
 
 void OrderEntry::cmdTestata_Click()
 {
-    const bool lock = button(QStringLiteral("cmdNote"))->isEnabled() || m_state.linesOpened ||
-                      m_state.openedFromArchive;
-    m_header->AbilitaTestata(lock);
-    if (!lock)
+    const bool locked = m_session->headerLocked();
+    m_header->AbilitaTestata(locked, m_session->numberLocked());
+    // A new order's date is today's until the lines have been opened.
+    if (!locked && m_session->mode() == OrderSession::Mode::New && !m_session->linesShown())
         m_header->setToday();
     m_header->refreshSeason();
     button(QStringLiteral("cmdEsci"))->show();
     showPanel(headerPanel);
+}
+
+bool OrderEntry::headerPasses()
+{
+    if (!m_session->isEditable() || m_session->headerChecked())
+        return true;
+    const auto checked = m_session->checkHeader(m_header->input());
+    if (!checked) {
+        if (m_currentPanel != headerPanel)
+            cmdTestata_Click();
+        m_header->refuse(checked.error());
+        return false;
+    }
+    m_header->accept(*checked);
+    m_header->AbilitaTestata(true, true);
+    return true;
 }
 
 void OrderEntry::cmdOrdine_Click()
@@ -191,44 +207,26 @@ void OrderEntry::cmdOrdine_Click()
     if (m_currentPanel == summaryPanel)
         button(QStringLiteral("cmdEsci"))->show();
     m_lines->setCustomerName(m_header->box(QStringLiteral("txtCliente"))->text());
-
-    if (button(QStringLiteral("cmdNote"))->isEnabled() &&
-        button(QStringLiteral("cmdTestata"))->isEnabled()) {
-        showPanel(linesPanel);
-        return;
-    }
-    const bool viewOnly = m_state.openedFromArchive && !m_state.alreadySaved;
-    if (!viewOnly) {
+    if (m_session->isEditable()) {
         m_lines->setLineCommandsVisible(true);
         button(QStringLiteral("cmdEsci"))->show();
-        m_state.linesOpened = true;
-        if (!m_header->validate())
-            return;
-    } else {
-        m_lines->setLineCommandsVisible(false);
     }
-    openLines(viewOnly);
+    if (!headerPasses())
+        return;
+    openLines();
 }
 
-void OrderEntry::openLines(bool viewOnly)
+void OrderEntry::openLines()
 {
     // The panel is shown first: the grid can only take the focus once it is visible.
     showPanel(linesPanel);
-    m_lines->setCustomerName(m_header->box(QStringLiteral("txtCliente"))->text());
-    if (viewOnly) {
-        m_lines->openViewOnly(m_header->orderNumberText());
+    if (!m_session->showLines()) {
+        m_lines->reload();
+        cmdTestata_Click();
         return;
     }
-    if (m_state.openedFromArchive) {
-        auto reopened =
-            OrderStore(m_folder.ordiniPath()).reopenIntoWorkingTable(m_header->orderHeader());
-        if (!reopened)
-            m_messages.warn(reopened.error().text.italian, reopened.error().text.english);
-        m_lines->openEditable(false);
-    } else {
-        m_lines->openEditable(true);
-    }
-    m_lines->setLineCommandsVisible(true);
+    m_lines->showLines();
+    m_lines->setLineCommandsVisible(m_session->isEditable());
     button(QStringLiteral("cmdTestata"))->setEnabled(true);
     button(QStringLiteral("cmdNote"))->setEnabled(true);
     button(QStringLiteral("cmdNote"))->show();
@@ -238,37 +236,27 @@ void OrderEntry::cmdNote_Click()
 {
     if (!button(QStringLiteral("cmdNote"))->isEnabled())
         return;
-    const bool editable = isEditable();
-    WorkingLinesModel *lines = m_lines->model();
-    if (editable && !lines->showsWorkingTable())
-        m_lines->openEditable(false);
-    else if (!editable && lines->showsWorkingTable())
-        lines->showStoredOrder(m_header->orderNumberText());
-    else
-        lines->refresh();
+    if (!headerPasses())
+        return;
+    WorkingLinesModel *lines = m_session->lines();
+    lines->refresh();
     if (lines->lineCount() == 0) {
         m_messages.info(QStringLiteral("Ordine vuoto"), QStringLiteral("Ordine vuoto"));
         return;
     }
 
+    const bool editable = m_session->isEditable();
     m_summary->showWaiting();
     showPanel(summaryPanel);
     if (editable) {
-        MasterDataQueries queries(m_folder.anagraficaPath(), m_state);
-        auto checked = OrderCheck(m_folder.ordiniPath(), queries, m_state).run();
+        const OrderSession::LinesVerdict verdict = m_session->checkLines();
         m_lines->reload();
-        if (!checked) {
-            m_messages.warn(QStringLiteral("Errore database (controllo ordine): ") +
-                                checked.error(),
-                            QStringLiteral("Database error (order check): ") + checked.error());
-            showPanel(linesPanel);
-            return;
-        }
-        if (!checked->valid) {
-            m_messages.info(checked->message.italian, checked->message.english);
+        if (!verdict.passed) {
             // The refused line is current on the lines panel, ready to be corrected.
+            m_summary->showSummary();
             showPanel(linesPanel);
-            m_lines->makeLineCurrent(checked->failingLine);
+            if (verdict.failingLine >= 0)
+                m_lines->makeLineCurrent(verdict.failingLine);
             return;
         }
     }
@@ -277,135 +265,109 @@ void OrderEntry::cmdNote_Click()
     m_summary->setSaveEnabled(editable);
 }
 
-bool OrderEntry::writeOrder()
+bool OrderEntry::saveOrder(bool copy)
 {
-    m_header->padOrderNumber();
-    const SaveMode mode = m_state.alreadySaved ? SaveMode::ReplaceSaved : SaveMode::NewOrder;
-    auto saved = OrderStore(m_folder.ordiniPath())
-                     .save(m_header->orderHeader(), storedNotes(m_summary->notes()), mode);
-    if (saved)
+    if (!headerPasses())
+        return false;
+    const OrderSession::SaveResult saved =
+        m_session->save(m_header->orderHeader(), storedNotes(m_summary->notes()), copy);
+    switch (saved) {
+    case OrderSession::SaveResult::Saved:
         return true;
-    m_messages.warn(saved.error().text.italian, saved.error().text.english);
-    if (saved.error().kind == OrderStoreError::Kind::NumberTaken) {
-        // Another order has the number: the agent chooses another one in the header.
+    case OrderSession::SaveResult::NumberTaken: {
+        // Another order has the number: the agent types another one; the lines stay.
         cmdTestata_Click();
-        m_header->box(QStringLiteral("txtNordine"))->setReadOnly(false);
-        m_header->focusOrderNumber();
+        QLineEdit *number = m_header->box(QStringLiteral("txtNordine"));
+        number->setFocus();
+        number->selectAll();
+        return false;
+    }
+    case OrderSession::SaveResult::HeaderRefused:
+        headerPasses();
+        return false;
+    case OrderSession::SaveResult::Refused:
+        return false;
     }
     return false;
 }
 
 void OrderEntry::cmdRegistra_Click()
 {
-    if (!isEditable())
+    if (!m_session->isEditable())
         return;
-    button(QStringLiteral("cmdStampa"))->setEnabled(true);
-    button(QStringLiteral("cmdModificaOrdine"))->hide();
-    button(QStringLiteral("cmdStampa"))->hide();
-    if (!writeOrder())
+    FlatButton *modify = button(QStringLiteral("cmdModificaOrdine"));
+    FlatButton *print = button(QStringLiteral("cmdStampa"));
+    const bool modifyShown = modify->isVisibleTo(m_bar);
+    const bool printShown = print->isVisibleTo(m_bar);
+    const bool printEnabled = print->isEnabled();
+    print->setEnabled(true);
+    modify->hide();
+    print->hide();
+    if (!saveOrder(false)) {
+        // Nothing was stored: the order's buttons are as they were.
+        modify->setVisible(modifyShown);
+        print->setVisible(printShown);
+        print->setEnabled(printEnabled);
         return;
-    // The order is stored: its working copy goes, as when an order is left.
-    emptyWorkingTable();
+    }
+    const QString stored = m_session->savedNumber();
+    tell(QStringLiteral("Ordine %1 registrato.").arg(stored),
+         QStringLiteral("Order %1 saved.").arg(stored));
     closeOrder();
 }
 
 void OrderEntry::cmdReset_Click()
 {
-    if (!isEditable())
+    if (!m_session->isEditable() || !m_session->hasWorkingLines())
         return;
-    auto count = OrderStore(m_folder.ordiniPath()).workingLineCount();
-    if (!count || *count == 0)
-        return;
-    MasterDataQueries queries(m_folder.anagraficaPath(), m_state);
-    auto checked = OrderCheck(m_folder.ordiniPath(), queries, m_state).run();
+    m_lines->showSaving(true);
+    const OrderSession::LinesVerdict verdict = m_session->checkLines();
     m_lines->reload();
-    if (!checked) {
-        m_messages.warn(QStringLiteral("Errore database (controllo ordine): ") + checked.error(),
-                        QStringLiteral("Database error (order check): ") + checked.error());
+    if (!verdict.passed) {
+        m_lines->showSaving(false);
+        if (verdict.failingLine >= 0)
+            m_lines->makeLineCurrent(verdict.failingLine);
         return;
     }
-    if (!checked->valid) {
-        m_messages.info(checked->message.italian, checked->message.english);
-        m_lines->makeLineCurrent(checked->failingLine);
+    const bool saved = saveOrder(true);
+    m_lines->showSaving(false);
+    if (!saved)
         return;
-    }
-    if (!writeOrder())
-        return;
-    m_state.copySaved = true;
-    m_state.alreadySaved = true;
+    m_header->box(QStringLiteral("txtNordine"))->setText(m_session->storedNumber());
+    tell(QStringLiteral("Copia dell'ordine %1 salvata.").arg(m_session->storedNumber()),
+         QStringLiteral("Copy of order %1 saved.").arg(m_session->storedNumber()));
 }
 
 void OrderEntry::cmdModificaOrdine_Click()
 {
     if (!button(QStringLiteral("cmdModificaOrdine"))->isEnabled() || m_currentPanel == summaryPanel)
         return;
-    m_state.alreadySaved = true;
-    m_header->AbilitaTestata(false);
+    if (!m_session->modify(m_header->orderHeader()))
+        return;
+    // The header may be corrected (its number stays) and is checked again before the
+    // lines go on or the order is saved.
+    m_header->AbilitaTestata(false, true);
     m_summary->setSaveEnabled(true);
     button(QStringLiteral("cmdStampa"))->setEnabled(false);
-    // The stored lines go into the working table whichever panel is showing, so the lines
-    // panel never keeps showing the stored, read-only copy of an order being changed.
-    auto reopened =
-        OrderStore(m_folder.ordiniPath()).reopenIntoWorkingTable(m_header->orderHeader());
-    if (!reopened)
-        m_messages.warn(reopened.error().text.italian, reopened.error().text.english);
-    m_lines->openEditable(false);
-    m_lines->setLineCommandsVisible(true);
     button(QStringLiteral("cmdModificaOrdine"))->setEnabled(false);
-    m_state.copySaved = false;
-}
-
-void OrderEntry::emptyWorkingTable()
-{
-    if (auto cleared = OrderStore(m_folder.ordiniPath()).clearWorkingTable(); !cleared)
-        m_messages.warn(cleared.error().text.italian, cleared.error().text.english);
-    m_lines->model()->refresh();
+    if (m_currentPanel == linesPanel) {
+        m_lines->showLines();
+        m_lines->setLineCommandsVisible(true);
+    } else {
+        m_lines->reload();
+    }
 }
 
 void OrderEntry::cmdAnnullaOrdine_Click()
 {
-    if (isEditable()) {
-        if (!m_state.copySaved) {
-            if (!m_messages.ask(QStringLiteral("Le modifiche non saranno registrate! Continuare?"),
-                                QStringLiteral("Modified data won't be saved! Do you want to "
-                                               "continue?")))
-                return;
-        } else {
-            m_messages.info(
-                QStringLiteral("Una copia dell'ordine è già stata salvata. Per eliminarla andare "
-                               "in Mostra Ordine, selezionare l'ordine e premere CANCELLA"),
-                QStringLiteral("The order has been already saved. To delete the saved copy, "
-                               "please select Show Order, choose the right order and press "
-                               "DELETE"));
-        }
-    }
-    emptyWorkingTable();
-    if (m_state.alreadySaved) {
-        if (auto swept = OrderStore(m_folder.ordiniPath()).deleteLinesWithoutEnterprise(); !swept)
-            m_messages.warn(swept.error().text.italian, swept.error().text.english);
-    }
-    closeOrder();
+    if (m_session->abandon())
+        closeOrder();
 }
 
 void OrderEntry::cmdEsci_Click()
 {
-    if (isEditable()) {
-        if (m_state.copySaved) {
-            m_messages.info(
-                QStringLiteral("Una copia dell'ordine è già stata salvata. Per eliminarla andare "
-                               "in Mostra Ordine, selezionare l'ordine e premere CANCELLA"),
-                QStringLiteral("Order already saved. To delete it please select Show Order, "
-                               "choose the right order and press DELETE"));
-        } else if (!m_messages.ask(QStringLiteral("Le modifiche non saranno registrate! Uscire?"),
-                                   QStringLiteral("Modified data won't be saved! Do you want to "
-                                                  "exit?"))) {
-            return;
-        }
-    }
-    // Emptied whatever it holds: nothing of this order may reach the next one.
-    emptyWorkingTable();
-    m_state.alreadySaved = false;
-    closeOrder();
+    if (m_session->leave())
+        closeOrder();
 }
 
 void OrderEntry::closeOrder()
@@ -414,22 +376,14 @@ void OrderEntry::closeOrder()
         flat->hide();
     m_bar->hide();
     m_lines->setLineCommandsVisible(false);
+    m_lines->reload();
     m_currentPanel = navigationPanel;
     emit orderClosed();
 }
 
-void OrderEntry::colourRepeat(int modelLine)
+void OrderEntry::colourRepeat(const ColourRepeatModel &model)
 {
-    const OrderLine line = m_lines->model()->line(modelLine);
-    ColourRepeatModel model;
-    model.article = line.article.trimmed();
-    model.colour = line.colour.trimmed();
-    model.articleDescription = line.articleDescription;
-    model.price = line.unitPrice;
-    model.total = line.total.isEmpty() ? QStringLiteral("0") : line.total;
-    model.sizes = line.sizes;
     const QDate delivery = m_header->orderHeader().deliveryDate;
-
     // The lookup window lists the article's colours with the model's own colour marked; the
     // program-wide flag says a repeat is running for as long as the window is open.
     m_state.highlight = true;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class Clock;
 class DataFolder;
@@ -11,24 +12,32 @@ class LookupOpener;
 class Messages;
 class OrderHeaderPanel;
 class OrderLinesPanel;
+class OrderSession;
+class QLabel;
+class QTimer;
 class SummaryPanel;
 class QWidget;
+struct ColourRepeatModel;
 struct Globali;
 
-// The order on screen: its three panels (header, lines, summary), the order buttons that
-// move between them, and the order's life — new, save, save a copy, modify, abandon, leave.
-// The main window holds the panels in its stack and shows the one asked for.
+// The order screens: the three panels (header, lines, summary) and the order buttons that
+// move between them. What the order is and may do is the order session's; this class
+// forwards the buttons to it and shows the result. The main window holds the panels in its
+// stack and shows the one asked for.
 class OrderEntry final : public QObject {
     Q_OBJECT
 public:
     OrderEntry(const DataFolder &folder, Globali &state, Messages &messages, LookupOpener &lookup,
                const Clock &clock, QWidget *parent);
+    ~OrderEntry() override;
 
     // frmOrdineTestata, frmOrdineCorpo, frmRegistra.
     QList<QWidget *> panels() const;
     // The order buttons (cmdTestata, cmdOrdine, cmdNote, cmdModificaOrdine, cmdStampa,
     // cmdEsci); hidden while no order is open.
     QWidget *navigationBar() const { return m_bar; }
+    // One line that says briefly what the last save did.
+    QLabel *statusLine() const { return m_status; }
     // The panel last asked for.
     QString currentPanel() const { return m_currentPanel; }
 
@@ -38,7 +47,7 @@ public:
 
     // "Nuovo Ordine" on the navigation panel.
     void flbNuovo_Click();
-    // An order of the archive, shown without changing it until "Modifica" is pressed.
+    // Details from the archive: the order's header, locked, until "Modifica" is pressed.
     // False when the number has no stored order.
     bool showArchivedOrder(const QString &number);
 
@@ -65,21 +74,24 @@ protected:
 private:
     FlatButton *button(const QString &name) const { return m_buttons.value(name); }
     void showPanel(const QString &name);
-    void openLines(bool viewOnly);
-    bool isEditable() const;
-    bool writeOrder();
-    void colourRepeat(int modelLine);
+    void openLines();
+    bool headerPasses();
+    bool saveOrder(bool copy);
+    void colourRepeat(const ColourRepeatModel &model);
     void closeOrder();
-    void emptyWorkingTable();
+    void tell(const QString &italian, const QString &english);
 
     const DataFolder &m_folder;
     Globali &m_state;
     Messages &m_messages;
     LookupOpener &m_lookup;
+    std::unique_ptr<OrderSession> m_session;
     OrderHeaderPanel *m_header;
     OrderLinesPanel *m_lines;
     SummaryPanel *m_summary;
     QWidget *m_bar;
+    QLabel *m_status;
+    QTimer *m_statusTimer;
     QHash<QString, FlatButton *> m_buttons;
     QString m_currentPanel;
 };

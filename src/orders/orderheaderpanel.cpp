@@ -8,9 +8,7 @@
 #include "lookupopener.h"
 #include "masterdataqueries.h"
 #include "messages.h"
-#include "ordernumbering.h"
 #include "settingsnames.h"
-#include "settingsstore.h"
 #include "storeddate.h"
 
 #include <QEvent>
@@ -42,29 +40,6 @@ const QStringList recipientBoxes = {
     QStringLiteral("txtInvioMerce"), QStringLiteral("txtInvio_codice"),
     QStringLiteral("txtInvio_indirizzo"), QStringLiteral("txtInvio_Localita"),
     QStringLiteral("txtInvio_Prov")};
-
-// A typed date: "dd/mm/yyyy", also accepted with one-digit day or month.
-QDate typedDate(const QString &text)
-{
-    const QDate strict = StoredDate::parseShown(text);
-    if (strict.isValid())
-        return strict;
-    return QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
-}
-
-// A delivery term's reference date as the master data holds it: "dd/mm/yyyy", or the
-// stored eight-digit day number.
-QString referenceDateText(const QString &stored)
-{
-    const QString text = stored.trimmed();
-    if (const QDate shown = typedDate(text); shown.isValid())
-        return StoredDate::formatShown(shown);
-    if (text.size() == 8) {
-        if (const QDate day = StoredDate::NumeroInData(text); day.isValid())
-            return StoredDate::formatShown(day);
-    }
-    return text;
-}
 
 } // namespace
 
@@ -135,7 +110,6 @@ void OrderHeaderPanel::buildForm()
         chosen->setPlaceholderText(QStringLiteral("F10"));
         chosen->installEventFilter(this);
     }
-    customerCode->setMaximumWidth(110);
     season->setFocusPolicy(Qt::NoFocus);
     for (const QString &name : customerDetailBoxes) {
         QLineEdit *detail = addBox(name.toLatin1().constData(), true);
@@ -149,7 +123,6 @@ void OrderHeaderPanel::buildForm()
     customerCode->setFocusPolicy(Qt::NoFocus);
     box(QStringLiteral("txtInvioMerce"))->setPlaceholderText(QStringLiteral("F10"));
     box(QStringLiteral("txtInvioMerce"))->installEventFilter(this);
-    box(QStringLiteral("txtInvio_codice"))->setMaximumWidth(110);
 
     const auto lookupButton = [this](const char *name, const QString &italian,
                                      const QString &english) {
@@ -179,7 +152,7 @@ void OrderHeaderPanel::buildForm()
     order->setProperty(englishTextProperty, QStringLiteral("Order"));
     auto *orderGrid = new QGridLayout(order);
     orderGrid->setHorizontalSpacing(10);
-    orderGrid->setVerticalSpacing(8);
+    orderGrid->setVerticalSpacing(5);
     orderGrid->addWidget(addLabel(QStringLiteral("N° Ordine"), 204), 0, 0);
     orderGrid->addWidget(number, 0, 1);
     orderGrid->addWidget(addLabel(QStringLiteral("Data Ordine"), 203), 0, 2);
@@ -192,8 +165,13 @@ void OrderHeaderPanel::buildForm()
     orderGrid->addWidget(deliveryDate, 3, 3);
     orderGrid->addWidget(m_cmdListino, 4, 0);
     orderGrid->addWidget(priceList, 4, 1, 1, 3);
+    // The customer's terms of payment and carriage are the order's terms too.
+    orderGrid->addWidget(addLabel(QStringLiteral("Pagamento"), 211), 5, 0);
+    orderGrid->addWidget(box(QStringLiteral("txtCli_Pagamento")), 5, 1, 1, 3);
+    orderGrid->addWidget(addLabel(QStringLiteral("Porto"), 215), 6, 0);
+    orderGrid->addWidget(box(QStringLiteral("txtCli_Porto")), 6, 1, 1, 3);
     orderGrid->setColumnStretch(1, 1);
-    orderGrid->setRowStretch(5, 1);
+    orderGrid->setRowStretch(7, 1);
 
     // Customer block: name and code, then the details two by two.
     auto *customerBox = new QGroupBox(QStringLiteral("Cliente"), this);
@@ -201,34 +179,46 @@ void OrderHeaderPanel::buildForm()
     customerBox->setProperty(tagProperty, QStringLiteral("206"));
     auto *customerGrid = new QGridLayout(customerBox);
     customerGrid->setHorizontalSpacing(10);
-    customerGrid->setVerticalSpacing(8);
+    customerGrid->setVerticalSpacing(5);
     customerGrid->addWidget(m_cmdClienti, 0, 0);
-    customerGrid->addWidget(customer, 0, 1, 1, 2);
-    customerGrid->addWidget(customerCode, 0, 3);
-    const QList<std::tuple<QString, int, QString>> details = {
-        {QStringLiteral("Indirizzo"), 207, QStringLiteral("txtCli_indirizzo")},
-        {QStringLiteral("Località"), 208, QStringLiteral("txtCli_Localita")},
-        {QStringLiteral("Provincia"), 209, QStringLiteral("txtCli_Prov")},
-        {QStringLiteral("CAP"), 210, QStringLiteral("txtCli_Cap")},
-        {QStringLiteral("Stato"), 214, QStringLiteral("txtCli_Stato")},
-        {QStringLiteral("Zona"), 213, QStringLiteral("txtCli_Zona")},
-        {QStringLiteral("Telefono"), 216, QStringLiteral("txtCli_Tel")},
-        {QStringLiteral("Fax"), 217, QStringLiteral("txtCli_Fax")},
-        {QStringLiteral("P. IVA"), 219, QStringLiteral("txtCli_PIVA")},
-        {QStringLiteral("Cod. Fiscale"), 220, QStringLiteral("txtCli_CF")},
-        {QStringLiteral("Pagamento"), 211, QStringLiteral("txtCli_Pagamento")},
-        {QStringLiteral("Porto"), 215, QStringLiteral("txtCli_Porto")},
-        {QStringLiteral("Spedizioniere"), 212, QStringLiteral("txtCli_Spedizione")},
-        {QStringLiteral("Banca"), 218, QStringLiteral("txtCli_Vettore")},
-        {QStringLiteral("ABI"), 221, QStringLiteral("txtCli_Consegna")},
-        {QStringLiteral("CAB"), 222, QStringLiteral("txtCli_Cab")},
+    customerGrid->addWidget(customer, 0, 1, 1, 3);
+    // Long values (address, payment, shipper, bank) take a whole row; short ones go two by
+    // two, so the longest names of the master data fit in both languages.
+    const QList<std::tuple<QString, int, QString, bool>> details = {
+        {QStringLiteral("Indirizzo"), 207, QStringLiteral("txtCli_indirizzo"), true},
+        {QStringLiteral("Località"), 208, QStringLiteral("txtCli_Localita"), false},
+        {QStringLiteral("Provincia"), 209, QStringLiteral("txtCli_Prov"), false},
+        {QStringLiteral("CAP"), 210, QStringLiteral("txtCli_Cap"), false},
+        {QStringLiteral("Stato"), 214, QStringLiteral("txtCli_Stato"), false},
+        {QStringLiteral("Zona"), 213, QStringLiteral("txtCli_Zona"), false},
+        {QStringLiteral("Telefono"), 216, QStringLiteral("txtCli_Tel"), false},
+        {QStringLiteral("Fax"), 217, QStringLiteral("txtCli_Fax"), false},
+        {QStringLiteral("P. IVA"), 219, QStringLiteral("txtCli_PIVA"), false},
+        {QStringLiteral("Cod. Fiscale"), 220, QStringLiteral("txtCli_CF"), false},
+        {QStringLiteral("ABI"), 221, QStringLiteral("txtCli_Consegna"), false},
+        {QStringLiteral("CAB"), 222, QStringLiteral("txtCli_Cab"), false},
+        {QStringLiteral("Codice"), 0, QStringLiteral("txtCli_codiceCli"), false},
+        {QStringLiteral("Spedizioniere"), 212, QStringLiteral("txtCli_Spedizione"), true},
+        {QStringLiteral("Banca"), 218, QStringLiteral("txtCli_Vettore"), true},
     };
-    for (int i = 0; i < details.size(); ++i) {
-        const auto &[caption, tag, name] = details.at(i);
-        const int row = 1 + i / 2;
-        const int column = (i % 2) * 2;
-        customerGrid->addWidget(addLabel(caption, tag), row, column);
-        customerGrid->addWidget(box(name), row, column + 1);
+    int row = 1;
+    int column = 0;
+    for (const auto &[caption, tag, name, wide] : details) {
+        if (wide && column != 0) {
+            ++row;
+            column = 0;
+        }
+        // Only the code's caption has no number in the caption table.
+        QLabel *label =
+            tag > 0 ? addLabel(caption, tag) : addLabel(caption, 0, QStringLiteral("Code"));
+        customerGrid->addWidget(label, row, column);
+        customerGrid->addWidget(box(name), row, column + 1, 1, wide ? 3 : 1);
+        if (wide || column == 2) {
+            ++row;
+            column = 0;
+        } else {
+            column = 2;
+        }
     }
     customerGrid->setColumnStretch(1, 1);
     customerGrid->setColumnStretch(3, 1);
@@ -239,7 +229,7 @@ void OrderHeaderPanel::buildForm()
     recipient->setProperty(englishTextProperty, QStringLiteral("Recipient"));
     auto *recipientGrid = new QGridLayout(recipient);
     recipientGrid->setHorizontalSpacing(10);
-    recipientGrid->setVerticalSpacing(8);
+    recipientGrid->setVerticalSpacing(5);
     QLabel *recipientAddress = addLabel(QStringLiteral("Indirizzo"), 0, QStringLiteral("Address"));
     QLabel *recipientLocality = addLabel(QStringLiteral("Località"), 0, QStringLiteral("Locality"));
     QLabel *recipientProvince = addLabel(QStringLiteral("Prov"), 0, QStringLiteral("Prov"));
@@ -257,14 +247,17 @@ void OrderHeaderPanel::buildForm()
     recipientGrid->addWidget(box(QStringLiteral("txtInvio_Prov")), 1, 5);
     recipientGrid->setColumnStretch(1, 3);
     recipientGrid->setColumnStretch(3, 2);
+    recipientGrid->setColumnStretch(5, 1);
     m_recipientBlock = {recipient};
 
+    // Order on the left, the customer with its details on the right, the recipient under
+    // both: every box as wide as the longest values of the master data need.
     auto *top = new QHBoxLayout;
     top->setSpacing(16);
-    top->addWidget(order, 2);
-    top->addWidget(customerBox, 3);
+    top->addWidget(order, 4);
+    top->addWidget(customerBox, 6);
     auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(12);
+    layout->setSpacing(10);
     layout->addLayout(top);
     layout->addWidget(recipient);
     layout->addStretch(1);
@@ -286,22 +279,17 @@ void OrderHeaderPanel::setLinesButton(QWidget *button)
     m_linesButton = button;
 }
 
-void OrderHeaderPanel::startNewOrder()
+void OrderHeaderPanel::startNewOrder(const QString &proposedNumber)
 {
     setToday();
     for (QLineEdit *edit : std::as_const(m_boxes)) {
         if (edit->objectName() != u"txtDataOrdine" && edit->objectName() != u"txtStagioneOrdine")
             edit->clear();
     }
-    m_state.customer.clear();
-    m_state.customerPayment.clear();
-    m_state.priceList.clear();
-    m_state.recipient.clear();
-    m_state.deliveryTerms.clear();
     AbilitaInvioMerce(true);
-    AbilitaTestata(false);
+    AbilitaTestata(false, false);
     refreshSeason();
-    proposeNumber();
+    box(QStringLiteral("txtNordine"))->setText(proposedNumber);
 }
 
 void OrderHeaderPanel::setToday()
@@ -309,31 +297,12 @@ void OrderHeaderPanel::setToday()
     box(QStringLiteral("txtDataOrdine"))->setText(StoredDate::formatShown(m_clock.today()));
 }
 
-void OrderHeaderPanel::proposeNumber()
-{
-    QString firstOrderNumber;
-    if (auto settings = SettingsStore::read(m_folder.ordiniPath(), m_state.language);
-        settings && *settings)
-        firstOrderNumber = (*settings)->firstOrderNumber;
-    auto proposal = OrderNumbering::NuovoNumeroOrdine(
-        m_folder.ordiniPath(), OrderNumbering::Mode::NewOrder, firstOrderNumber);
-    if (!proposal) {
-        m_messages.warn(QStringLiteral("Errore connessione database (Operazione: lettura numero "
-                                       "ordine): ") +
-                            proposal.error().message,
-                        QStringLiteral("Database connection error (Operation: order number "
-                                       "reading): ") +
-                            proposal.error().message);
-        return;
-    }
-    box(QStringLiteral("txtNordine"))->setText(proposal->number);
-}
-
-void OrderHeaderPanel::AbilitaTestata(bool lock)
+void OrderHeaderPanel::AbilitaTestata(bool lock, bool numberLocked)
 {
     m_locked = lock;
-    for (const char *name : {"txtDataConsegna", "txtNordine", "txtDataOrdine"})
+    for (const char *name : {"txtDataConsegna", "txtDataOrdine"})
         box(QString::fromLatin1(name))->setReadOnly(lock);
+    box(QStringLiteral("txtNordine"))->setReadOnly(lock || numberLocked);
     for (FlatButton *button : {m_cmdClienti, m_cmdListino, m_cmdInvioMerce, m_cmdConsegna})
         button->setEnabled(!lock);
 }
@@ -376,62 +345,57 @@ void OrderHeaderPanel::showStoredOrder(const StoredOrderHeader &stored, const QD
     refreshSeason();
 }
 
-bool OrderHeaderPanel::validate()
+HeaderInput OrderHeaderPanel::input() const
 {
-    QLineEdit *orderDate = box(QStringLiteral("txtDataOrdine"));
-    if (const QDate date = typedDate(orderDate->text()); !date.isValid()) {
-        m_messages.info(QStringLiteral("Inserire  Data Inserimento ordine correttamente"),
-                        QStringLiteral("Please insert order date in the correct format "));
-        orderDate->setFocus();
-        orderDate->selectAll();
-        return false;
-    } else {
-        orderDate->setText(StoredDate::formatShown(date));
-    }
+    HeaderInput input;
+    input.orderDate = box(QStringLiteral("txtDataOrdine"))->text();
+    input.number = box(QStringLiteral("txtNordine"))->text();
+    input.deliveryTerms = box(QStringLiteral("txtDescConsegna"))->text();
+    input.deliveryDate = box(QStringLiteral("txtDataConsegna"))->text();
+    input.customer = m_state.customer;
+    input.priceList = m_state.priceList;
+    input.recipient = m_state.recipient;
+    return input;
+}
 
-    QLineEdit *number = box(QStringLiteral("txtNordine"));
-    if (!OrderRules::orderNumber(number->text())) {
-        m_messages.info(QStringLiteral("Inserire  Numero ordine correttamente"),
-                        QStringLiteral("Please correctly insert the order Number"));
-        number->setFocus();
-        return false;
+void OrderHeaderPanel::refuse(const HeaderRefusal &refusal)
+{
+    m_messages.info(refusal.text.italian, refusal.text.english);
+    using Field = HeaderRefusal::Field;
+    QWidget *focus = nullptr;
+    switch (refusal.field) {
+    case Field::OrderDate:
+        focus = box(QStringLiteral("txtDataOrdine"));
+        break;
+    case Field::Number:
+        focus = box(QStringLiteral("txtNordine"));
+        break;
+    case Field::DeliveryTerms:
+        focus = box(QStringLiteral("txtDescConsegna"));
+        break;
+    case Field::DeliveryDate:
+        focus = box(QStringLiteral("txtDataConsegna"));
+        break;
+    case Field::Customer:
+        focus = m_cmdClienti;
+        break;
+    case Field::PriceList:
+        focus = m_cmdListino;
+        break;
+    case Field::Recipient:
+        focus = m_cmdInvioMerce;
+        break;
     }
-    number->setText(number->text().trimmed());
+    focus->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(focus))
+        edit->selectAll();
+}
 
-    QLineEdit *terms = box(QStringLiteral("txtDescConsegna"));
-    QLineEdit *deliveryDate = box(QStringLiteral("txtDataConsegna"));
-    const QDate delivery = typedDate(deliveryDate->text());
-    // Every line carries the delivery date to head office, so a date that is no date is
-    // refused here rather than when the order is saved.
-    if (terms->text().trimmed().isEmpty() || !delivery.isValid()) {
-        m_messages.info(QStringLiteral("Inserire Data Consegna ordine"),
-                        QStringLiteral("Please insert the order Delivery Date"));
-        QLineEdit *focus = terms->text().trimmed().isEmpty() ? terms : deliveryDate;
-        focus->setFocus();
-        focus->selectAll();
-        return false;
-    }
-    deliveryDate->setText(StoredDate::formatShown(delivery));
-
-    if (m_state.customer.trimmed().isEmpty()) {
-        m_messages.info(QStringLiteral("Inserire Cliente valido"),
-                        QStringLiteral("Please insert a valid Customer"));
-        m_cmdClienti->setFocus();
-        return false;
-    }
-    if (m_state.priceList.trimmed().isEmpty()) {
-        m_messages.info(QStringLiteral("Inserire Listino valido"),
-                        QStringLiteral("Please insert a valid price list"));
-        m_cmdListino->setFocus();
-        return false;
-    }
-    if (m_state.recipient.trimmed().isEmpty()) {
-        m_messages.info(QStringLiteral("Inserire InvioMerce valido"),
-                        QStringLiteral("Please insert a valid recipient"));
-        m_cmdInvioMerce->setFocus();
-        return false;
-    }
-    return true;
+void OrderHeaderPanel::accept(const CheckedHeader &checked)
+{
+    box(QStringLiteral("txtDataOrdine"))->setText(StoredDate::formatShown(checked.orderDate));
+    box(QStringLiteral("txtNordine"))->setText(checked.number);
+    box(QStringLiteral("txtDataConsegna"))->setText(StoredDate::formatShown(checked.deliveryDate));
 }
 
 void OrderHeaderPanel::focusFirstBox()
@@ -446,14 +410,14 @@ OrderHeader OrderHeaderPanel::orderHeader() const
     header.customer = m_state.customer;
     header.season = m_state.season;
     header.number = orderNumberText();
-    header.orderDate = typedDate(box(QStringLiteral("txtDataOrdine"))->text());
+    header.orderDate = HeaderRules::typedDate(box(QStringLiteral("txtDataOrdine"))->text());
     header.recipient = m_state.recipient;
     header.agent = m_state.agent;
     header.payment = m_state.customerPayment;
     header.priceList = m_state.priceList;
     header.customerName = customerName();
     header.deliveryTerms = box(QStringLiteral("txtDescConsegna"))->text().trimmed();
-    header.deliveryDate = typedDate(box(QStringLiteral("txtDataConsegna"))->text());
+    header.deliveryDate = HeaderRules::typedDate(box(QStringLiteral("txtDataConsegna"))->text());
     return header;
 }
 
@@ -470,19 +434,6 @@ QString OrderHeaderPanel::customerName() const
 QString OrderHeaderPanel::orderNumberText() const
 {
     return box(QStringLiteral("txtNordine"))->text().trimmed();
-}
-
-void OrderHeaderPanel::padOrderNumber()
-{
-    if (const auto padded = OrderRules::orderNumber(orderNumberText()))
-        box(QStringLiteral("txtNordine"))->setText(*padded);
-}
-
-void OrderHeaderPanel::focusOrderNumber()
-{
-    QLineEdit *number = box(QStringLiteral("txtNordine"));
-    number->setFocus();
-    number->selectAll();
 }
 
 void OrderHeaderPanel::showError(const MessageText &text)
@@ -505,8 +456,11 @@ void OrderHeaderPanel::cmdConsegna_Click()
         const auto date = queries.DescrizioneCodice(choice.value, QStringLiteral("consegna"));
         if (!date)
             showError(date.error());
+        else if (const QDate reference = HeaderRules::referenceDate(date->text);
+                 reference.isValid())
+            box(QStringLiteral("txtDataConsegna"))->setText(StoredDate::formatShown(reference));
         else
-            box(QStringLiteral("txtDataConsegna"))->setText(referenceDateText(date->text));
+            box(QStringLiteral("txtDataConsegna"))->setText(date->text.trimmed());
         return true;
     };
     if (m_lookup.open(request))

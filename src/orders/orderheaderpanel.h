@@ -1,5 +1,6 @@
 #pragma once
 
+#include "headerrules.h"
 #include "orderstore.h"
 
 #include <QGroupBox>
@@ -28,22 +29,24 @@ public:
     // The control the focus moves to once the header is filled (the lines button).
     void setLinesButton(QWidget *button);
 
-    // New order: every box and order code emptied, today's date, the next number proposed.
-    void startNewOrder();
+    // New order: every box and order code emptied, today's date, the proposed number.
+    void startNewOrder(const QString &proposedNumber);
     void setToday();
-    // Proposes the next order number into the number box.
-    void proposeNumber();
-    // Locks (true) or unlocks the inputs that the lines depend on.
-    void AbilitaTestata(bool lock);
+    // Locks (true) or unlocks the inputs that the lines depend on; the number box follows
+    // numberLocked, since an order keeps the number it is stored under.
+    void AbilitaTestata(bool lock, bool numberLocked);
     // Shows or hides the recipient block.
     void AbilitaInvioMerce(bool visible);
     // The season's description from the settings' season code.
     void refreshSeason();
     // Fills the boxes from a stored order (archive): codes, names and details.
     void showStoredOrder(const StoredOrderHeader &stored, const QDate &deliveryDate);
-    // The six checks run before the lines open; false after the first failing check has
-    // been reported and the focus put on what to correct.
-    bool validate();
+    // What the header checks look at.
+    HeaderInput input() const;
+    // A failed check: reported, and the focus put on what to correct.
+    void refuse(const HeaderRefusal &refusal);
+    // A passed check: the boxes show the values as they will be stored.
+    void accept(const CheckedHeader &checked);
     // Puts the focus on the delivery terms, the first box of a new order.
     void focusFirstBox();
 
@@ -51,9 +54,6 @@ public:
     OrderHeader orderHeader() const;
     QString customerName() const;
     QString orderNumberText() const;
-    // The number box rewritten as stored ("000027").
-    void padOrderNumber();
-    void focusOrderNumber();
     bool isLocked() const { return m_locked; }
 
     void cmdConsegna_Click();

@@ -32,16 +32,16 @@ const QSize lineLookupSize(8025, 5355);
 constexpr int rowHeight = 24;
 constexpr int labelRowHeight = 26;
 constexpr int recordSelectorWidth = 22;
-constexpr int sizeColumnWidth = 30;
+constexpr int sizeColumnWidth = 32;
 
 // Column widths of the line grid; the descriptions are shown in the boxes under it.
 int columnWidth(int column)
 {
     switch (column) {
     case Col::Articolo:
-        return 118;
+        return 110;
     case Col::Colore:
-        return 76;
+        return 62;
     case Col::TotaleQta:
         return 40;
     case Col::DescArt:
@@ -57,26 +57,6 @@ int columnWidth(int column)
 bool isHiddenColumn(int column)
 {
     return column == Col::DescArt || column == Col::DescCol;
-}
-
-// Colour codes are six digits: a typed 12 is 000012; a code that is no number stays.
-QString colourCode(const QString &typed)
-{
-    const QString code = typed.trimmed().toUpper();
-    if (code.isEmpty() || code.size() >= 6)
-        return code;
-    for (const QChar c : code) {
-        if (!c.isDigit())
-            return code;
-    }
-    return code.rightJustified(6, u'0');
-}
-
-bool isConnectionError(const MessageText &text)
-{
-    // CaricaTaglie reports a database it could not read with this text alone; the article
-    // is not to blame then and is kept.
-    return text.italian == u"Errore connessione database ";
 }
 
 QLineEdit *displayBox(const char *name, QWidget *parent)
@@ -101,14 +81,15 @@ QLabel *caption(const QString &italian, int tag, const QString &english, QWidget
 } // namespace
 
 OrderLinesPanel::OrderLinesPanel(const DataFolder &folder, Globali &state, Messages &messages,
-                                 LookupOpener &lookup, QWidget *parent)
+                                 LookupOpener &lookup, WorkingLinesModel &lines, QWidget *parent)
     : QGroupBox(QStringLiteral(" Ordine "), parent)
     , m_folder(folder)
     , m_state(state)
     , m_messages(messages)
     , m_lookup(lookup)
     , m_queries(folder.anagraficaPath(), state)
-    , m_model(new WorkingLinesModel(folder.ordiniPath(), this))
+    , m_model(&lines)
+    , m_rules(lines, m_queries, state, messages)
     , m_grid(new LinesGrid(this))
     , m_flxGrid(new SizeHeader(SizeHeader::Placement::Above, this))
     , m_flxGridSotto(new SizeHeader(SizeHeader::Placement::Below, this))
@@ -119,12 +100,13 @@ OrderLinesPanel::OrderLinesPanel(const DataFolder &folder, Globali &state, Messa
     , m_txtDescColore(displayBox("txtDescColore", this))
     , m_txtQta(displayBox("txtQta", this))
     , m_txtPrezzo(displayBox("txtPrezzo", this))
+    , m_saving(new QLabel(QStringLiteral("Attendere salvataggio dati......."), this))
 {
     setObjectName(QStringLiteral("frmOrdineCorpo"));
     setProperty(tagProperty, QStringLiteral("500"));
 
     m_grid->setModel(m_model);
-    m_grid->setSizeColumnCheck([this](int column) { return sizeAvailable(column); });
+    m_grid->setSizeColumnCheck([this](int column) { return takesQuantity(column); });
     connect(m_grid, &LinesGrid::cellEntered, this, &OrderLinesPanel::onCellEntered);
     connect(m_grid, &LinesGrid::commandKey, this, &OrderLinesPanel::onCommandKey);
     connect(m_grid, &LinesGrid::priceKeyRefused, this, [this] {
@@ -141,10 +123,6 @@ OrderLinesPanel::OrderLinesPanel(const DataFolder &folder, Globali &state, Messa
         const QModelIndex current = m_grid->currentIndex();
         if (current.row() == index.row() && current.column() == index.column())
             openLookup(index.row(), index.column());
-    });
-    connect(m_model, &WorkingLinesModel::databaseError, this, [this](const QString &message) {
-        m_messages.warn(QStringLiteral("Errore database (tabella righe ordine): ") + message,
-                        QStringLiteral("Database error (order lines table): ") + message);
     });
     // The totals grid has one row per grid row.
     const auto followRows = [this] {
@@ -169,9 +147,9 @@ OrderLinesPanel::OrderLinesPanel(const DataFolder &folder, Globali &state, Messa
     m_flxTotale->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_flxTotale->horizontalHeader()->setFixedHeight(labelRowHeight);
     m_flxTotale->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_flxTotale->setColumnWidth(0, 52);
-    m_flxTotale->setColumnWidth(1, 70);
-    m_flxTotale->setFixedWidth(52 + 70 + 2 * m_flxTotale->frameWidth());
+    m_flxTotale->setColumnWidth(0, 46);
+    m_flxTotale->setColumnWidth(1, 66);
+    m_flxTotale->setFixedWidth(46 + 66 + 2 * m_flxTotale->frameWidth());
     // Scrolling either grid scrolls the other: a totals row stays beside its line.
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged,
             m_flxTotale->verticalScrollBar(), &QScrollBar::setValue);
@@ -260,6 +238,10 @@ void OrderLinesPanel::buildLayout()
         m_commands.insert(button->objectName(), button);
     }
     commands->addStretch(1);
+    m_saving->setObjectName(QStringLiteral("lblSalvataggio"));
+    m_saving->setProperty(englishTextProperty, QStringLiteral("Saving data, please wait......."));
+    m_saving->hide();
+    commands->addWidget(m_saving);
     auto *reset = new FlatButton(QStringLiteral("Salva"), this);
     reset->setObjectName(QStringLiteral("cmdReset"));
     reset->setProperty(tagProperty, QStringLiteral("507"));
@@ -336,34 +318,14 @@ bool OrderLinesPanel::isEditable() const
     return m_model->isEditable();
 }
 
-void OrderLinesPanel::openEditable(bool emptyFirst)
+void OrderLinesPanel::showLines()
 {
-    if (emptyFirst) {
-        if (auto cleared = OrderStore(m_folder.ordiniPath()).clearWorkingTable(); !cleared)
-            showMessage(cleared.error().text);
-    }
     applyLanguage();
-    m_model->showWorkingTable(true);
     refreshTotalsGrid();
     m_grid->setEnabled(true);
     m_grid->setFocus();
     m_grid->placeCursor(0, Col::Articolo);
     showRow(0);
-}
-
-bool OrderLinesPanel::openViewOnly(const QString &orderNumber)
-{
-    applyLanguage();
-    m_model->showStoredOrder(orderNumber);
-    if (m_model->lineCount() == 0) {
-        m_messages.info(QStringLiteral("Ordine vuoto"), QStringLiteral("Ordine vuoto"));
-        return false;
-    }
-    refreshTotalsGrid();
-    m_grid->setFocus();
-    m_grid->placeCursor(0, Col::Articolo);
-    showRow(0);
-    return true;
 }
 
 void OrderLinesPanel::reload()
@@ -388,6 +350,14 @@ void OrderLinesPanel::setLineCommandsVisible(bool visible)
         button->setVisible(visible);
 }
 
+void OrderLinesPanel::showSaving(bool saving)
+{
+    m_saving->setVisible(saving);
+    // The check and the save run before the next paint: the caption is drawn now.
+    if (saving)
+        m_saving->repaint();
+}
+
 void OrderLinesPanel::focusNewRowLine()
 {
     m_grid->setFocus();
@@ -403,25 +373,6 @@ void OrderLinesPanel::makeLineCurrent(int line, int column)
     m_grid->setFocus();
     m_grid->placeCursor(line, column);
     showRow(line);
-}
-
-qint64 OrderLinesPanel::quantitySum(int row) const
-{
-    qint64 sum = 0;
-    for (int column = Col::FirstSize; column <= Col::LastSize; ++column)
-        sum += OrderFormat::quantity(m_model->text(row, column));
-    return sum;
-}
-
-bool OrderLinesPanel::isBlankLine(int row) const
-{
-    if (row < 0 || row >= m_model->lineCount())
-        return false;
-    for (int column = Col::Articolo; column <= Col::LastSize; ++column) {
-        if (!m_model->text(row, column).trimmed().isEmpty())
-            return false;
-    }
-    return true;
 }
 
 void OrderLinesPanel::onCellEntered(const QModelIndex &current, const QModelIndex &previous)
@@ -440,13 +391,13 @@ void OrderLinesPanel::onCellEntered(const QModelIndex &current, const QModelInde
         // The checks run whichever way the cell is left, so no line keeps an article or a
         // colour nobody looked at.
         if (previous.column() == Col::Articolo) {
-            checkArticleLeft(left);
-        } else if (previous.column() == Col::Colore && !checkColourLeft(left)) {
+            m_rules.articleLeft(left);
+        } else if (previous.column() == Col::Colore && !m_rules.colourLeft(left)) {
             row = left;
             column = Col::Colore;
         }
         // A line left with nothing typed in it is not kept, like a new-row line never used.
-        if (row != left && isBlankLine(left)) {
+        if (row != left && m_rules.isBlankLine(left)) {
             m_model->removeLines({left});
             if (row > left)
                 --row;
@@ -461,7 +412,7 @@ void OrderLinesPanel::onCellEntered(const QModelIndex &current, const QModelInde
 
     const QString article = m_model->text(row, Col::Articolo).trimmed();
     if (!article.isEmpty() && !m_model->text(row, Col::Colore).trimmed().isEmpty()) {
-        if (loadSizes(row) == SizesResult::NoSizes) {
+        if (loadSizes(row) == LineRules::SizesResult::NoSizes) {
             if (editable) {
                 m_model->setText(row, Col::Articolo, QString());
                 m_model->setText(row, Col::DescArt, QString());
@@ -509,106 +460,45 @@ void OrderLinesPanel::showRow(int row)
     rowTotals(row);
 }
 
-void OrderLinesPanel::checkArticleLeft(int row)
+LineRules::SizesResult OrderLinesPanel::loadSizes(int row)
 {
-    const QString typed = m_model->text(row, Col::Articolo);
-    if (typed.isEmpty())
-        return;
-    const QString code = typed.trimmed().toUpper();
-    if (code != typed)
-        m_model->setText(row, Col::Articolo, code);
-
-    const auto description = m_queries.DescrizioneCodice(code, QStringLiteral("articolo"));
-    if (!description) {
-        showMessage(description.error());
-        return;
+    const LineRules::SizesResult result = m_rules.loadSizes(m_model->text(row, Col::Articolo));
+    if (result != LineRules::SizesResult::Loaded) {
+        clearSizes();
+        return result;
     }
-    if (description->found) {
-        m_model->setText(row, Col::DescArt, description->text);
-        const double price = lookupPrice(code);
-        m_txtPrezzo->setText(OrderFormat::unitPrice(price));
-        m_model->setPrice(row, price);
-        return;
-    }
-    m_messages.info(QStringLiteral("Articolo  ") + code +
-                        QStringLiteral(" non corretto! Ricercare articolo e colore da F10"),
-                    QStringLiteral("Product  ") + code +
-                        QStringLiteral(" not matching! Please look for the product by using F10 "
-                                       "function"));
-    for (const int column : {Col::Articolo, Col::Colore, Col::DescArt, Col::DescCol})
-        m_model->setText(row, column, QString());
-}
-
-bool OrderLinesPanel::checkColourLeft(int row)
-{
-    const QString typed = m_model->text(row, Col::Colore);
-    const QString article = m_model->text(row, Col::Articolo).trimmed().toUpper();
-    if (typed.isEmpty() || article.isEmpty())
-        return true;
-    const QString code = colourCode(typed);
-    if (code != typed)
-        m_model->setText(row, Col::Colore, code);
-
-    const auto description =
-        m_queries.DescrizioneCodice(article + u',' + code, QStringLiteral("colore"));
-    if (!description) {
-        showMessage(description.error());
-        return true;
-    }
-    if (!description->found) {
-        // No message: the cursor stays on the colour until it is one of the article's.
-        m_model->setText(row, Col::DescCol, QString());
-        return false;
-    }
-    m_model->setText(row, Col::DescCol, description->text);
-    return true;
-}
-
-OrderLinesPanel::SizesResult OrderLinesPanel::loadSizes(int row)
-{
-    const QString article = m_model->text(row, Col::Articolo).trimmed().toUpper();
-    if (m_sizes && m_sizesArticle == article) {
-        m_flxGrid->showSizes(*m_sizes);
-        m_flxGridSotto->showSizes(*m_sizes);
-    } else {
-        auto sizes = m_queries.CaricaTaglie(article);
-        if (!sizes) {
-            showMessage(sizes.error());
-            clearSizes();
-            return isConnectionError(sizes.error()) ? SizesResult::Failed : SizesResult::NoSizes;
-        }
-        m_sizes = *sizes;
-        m_sizesArticle = article;
-        m_flxGrid->showSizes(*m_sizes);
-        m_flxGridSotto->showSizes(*m_sizes);
-    }
-    // A quantity in a size the article does not have is not kept.
-    if (isEditable()) {
-        for (int size = 0; size < ArticleSizes::count; ++size) {
-            const int column = Col::FirstSize + size;
-            if (!m_sizes->available[size] && !m_model->text(row, column).isEmpty())
-                m_model->setText(row, column, QString());
-        }
-    }
-    return SizesResult::Loaded;
+    m_flxGrid->showSizes(*m_rules.sizes());
+    m_flxGridSotto->showSizes(*m_rules.sizes());
+    return result;
 }
 
 void OrderLinesPanel::clearSizes()
 {
-    m_sizes.reset();
-    m_sizesArticle.clear();
+    m_rules.forgetSizes();
     m_flxGrid->clearSizes();
     m_flxGridSotto->clearSizes();
 }
 
 bool OrderLinesPanel::sizeAvailable(int column) const
 {
-    const int row = m_grid->currentIndex().row();
-    if (!m_sizes || row < 0 || column < Col::FirstSize || column > Col::LastSize)
+    const int row = currentRow();
+    const auto &sizes = m_rules.sizes();
+    if (!sizes || row < 0 || column < Col::FirstSize || column > Col::LastSize)
         return false;
-    if (m_model->text(row, Col::Articolo).trimmed().toUpper() != m_sizesArticle)
+    if (m_model->text(row, Col::Articolo).trimmed().toUpper() != m_rules.sizesArticle())
         return false;
-    return m_sizes->available[column - Col::FirstSize];
+    return sizes->available[column - Col::FirstSize];
+}
+
+bool OrderLinesPanel::takesQuantity(int column) const
+{
+    // A quantity left in a size the article no longer has can still be corrected.
+    return sizeAvailable(column) || !m_model->text(currentRow(), column).isEmpty();
+}
+
+int OrderLinesPanel::currentRow() const
+{
+    return m_grid->currentIndex().row();
 }
 
 int OrderLinesPanel::nextAvailableColumn(int afterColumn) const
@@ -621,17 +511,6 @@ int OrderLinesPanel::nextAvailableColumn(int afterColumn) const
     return -1;
 }
 
-double OrderLinesPanel::lookupPrice(const QString &article)
-{
-    if (article.trimmed().isEmpty())
-        return 0.0;
-    const PriceLookup price = m_queries.LeggiPrezzo(m_state.enterprise, article.trimmed(),
-                                                    m_state.priceList, m_state.season, 1.0);
-    if (price.error)
-        showMessage(*price.error);
-    return price.price;
-}
-
 void OrderLinesPanel::rowTotals(int row)
 {
     if (row < 0 || row >= m_model->rowCount()) {
@@ -639,8 +518,8 @@ void OrderLinesPanel::rowTotals(int row)
         m_txtPrezzo->setText(QStringLiteral("0"));
         return;
     }
-    const qint64 sum = quantitySum(row);
-    const double price = lookupPrice(m_model->text(row, Col::Articolo));
+    const qint64 sum = m_rules.quantitySum(row);
+    const double price = m_rules.price(m_model->text(row, Col::Articolo));
     m_txtQta->setText(QString::number(sum));
     m_txtPrezzo->setText(OrderFormat::unitPrice(price));
     setTotalsRow(row, sum, price);
@@ -673,8 +552,8 @@ void OrderLinesPanel::refreshTotalsGrid()
     for (int row = 0; row < m_model->lineCount(); ++row) {
         const QString article = m_model->text(row, Col::Articolo).trimmed().toUpper();
         if (!prices.contains(article))
-            prices.insert(article, lookupPrice(article));
-        setTotalsRow(row, quantitySum(row), prices.value(article));
+            prices.insert(article, m_rules.price(article));
+        setTotalsRow(row, m_rules.quantitySum(row), prices.value(article));
     }
 }
 
@@ -689,16 +568,12 @@ void OrderLinesPanel::confirmRow()
         m_txtPrezzo->setText(QStringLiteral("0"));
         return;
     }
-    const QString article = m_model->text(row, Col::Articolo).trimmed();
-    if (article.isEmpty())
+    const std::optional<LineRules::Totals> totals = m_rules.confirm(row);
+    if (!totals)
         return;
-    const qint64 sum = quantitySum(row);
-    const double price = lookupPrice(article);
-    m_txtQta->setText(QString::number(sum));
-    m_txtPrezzo->setText(OrderFormat::unitPrice(price));
-    m_model->setPrice(row, price);
-    m_model->setText(row, Col::TotaleQta, QString::number(sum));
-    setTotalsRow(row, sum, price);
+    m_txtQta->setText(QString::number(totals->quantity));
+    m_txtPrezzo->setText(OrderFormat::unitPrice(totals->price));
+    setTotalsRow(row, totals->quantity, totals->price);
 
     // Enter walks the line: article, colour, then the sizes the article has; after the
     // last of them the next line.
@@ -728,14 +603,11 @@ void OrderLinesPanel::openLookup(int row, int column)
         request.accept = [this, row](const LookupChoice &choice) {
             const QString code = choice.value.trimmed();
             // An article without sizes could take no quantity: the window stays open.
-            auto sizes = m_queries.CaricaTaglie(code);
-            if (!sizes) {
-                showMessage(sizes.error());
+            if (m_rules.loadSizes(code) != LineRules::SizesResult::Loaded)
                 return false;
-            }
             m_model->setText(row, Col::Articolo, code);
             m_model->setText(row, Col::DescArt, choice.description);
-            const double price = lookupPrice(code);
+            const double price = m_rules.price(code);
             m_txtPrezzo->setText(OrderFormat::unitPrice(price));
             m_model->setPrice(row, price);
             m_txtDescArticolo->setText(choice.description);
@@ -821,11 +693,6 @@ void OrderLinesPanel::onCommandKey(int key)
     }
 }
 
-void OrderLinesPanel::showMessage(const MessageText &text)
-{
-    m_messages.info(text.italian, text.english);
-}
-
 bool OrderLinesPanel::eventFilter(QObject *watched, QEvent *event)
 {
     // F1 in the label or totals grids goes back to typing lines.
@@ -837,58 +704,16 @@ bool OrderLinesPanel::eventFilter(QObject *watched, QEvent *event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-bool OrderLinesPanel::commandApplies() const
-{
-    // The line commands work on the last lines of an editable order, never on the first
-    // displayed row.
-    return isEditable() && m_grid->displayedRows() > 1 && m_grid->currentIndex().row() > 0;
-}
-
 void OrderLinesPanel::cmdf2_Click()
 {
-    if (!commandApplies())
+    const int row = currentRow();
+    const auto step = m_rules.copyFromAbove(row, m_grid->displayedRows());
+    if (!step)
         return;
-    const int row = m_grid->currentIndex().row();
-    enum class Step { Article, Colour, Quantities };
-    const Step step = m_model->text(row, Col::Articolo).trimmed().isEmpty() ? Step::Article
-                      : m_model->text(row, Col::Colore).trimmed().isEmpty() ? Step::Colour
-                                                                            : Step::Quantities;
-    if (row < m_grid->displayedRows() - 2) {
-        m_messages.info(QStringLiteral("Funzione valida solo per l'ultima riga!"),
-                        QStringLiteral("The requested function is available for the last row "
-                                       "only!"));
-        return;
-    }
-    const OrderLine above = m_model->line(row - 1);
-    if (above.article.trimmed().isEmpty() || above.colour.trimmed().isEmpty() || !above.unitPrice) {
-        m_messages.info(QStringLiteral("Dati riga di riferimento non completi!"),
-                        QStringLiteral("Reference row data not complete!"));
-        return;
-    }
-    // One step per press: the article, then the colour, then the quantities of the line
-    // above.
-    switch (step) {
-    case Step::Article:
-        m_model->setText(row, Col::Articolo, above.article);
-        m_model->setText(row, Col::DescArt, above.articleDescription);
-        m_model->setPrice(row, *above.unitPrice);
-        m_model->setText(row, Col::Colore, QString());
-        m_grid->placeCursor(row, Col::Colore);
-        break;
-    case Step::Colour:
-        m_model->setText(row, Col::Colore, above.colour);
-        m_model->setText(row, Col::DescCol, above.colourDescription);
-        m_grid->placeCursor(row, Col::FirstSize);
-        break;
-    case Step::Quantities:
-        m_model->setText(row, Col::TotaleQta, QString::number(OrderFormat::quantity(above.total)));
-        for (int size = 0; size < WorkingLinesModel::sizeCount; ++size)
-            m_model->setText(row, Col::FirstSize + size, above.sizes[size]);
-        m_grid->placeCursor(row, Col::FirstSize);
-        break;
-    }
+    m_grid->placeCursor(row, *step == LineRules::CopyStep::Article ? int(Col::Colore)
+                                                                   : int(Col::FirstSize));
     showRow(row);
-    if (step != Step::Article) {
+    if (*step != LineRules::CopyStep::Article) {
         if (const int first = nextAvailableColumn(Col::FirstSize - 1); first > 0)
             m_grid->placeCursor(row, first);
     }
@@ -905,24 +730,10 @@ void OrderLinesPanel::cmdf3_Click()
 
 void OrderLinesPanel::cmdf4_Click()
 {
-    if (!commandApplies())
-        return;
-    const int row = m_grid->currentIndex().row();
-    if (row < m_grid->displayedRows() - 2) {
-        m_messages.infoText(QStringLiteral("Funzione valida solo per l'ultima riga inserita !"));
-        return;
-    }
-    OrderLine line = m_model->line(row);
-    if (line.article.trimmed().isEmpty() || line.colour.trimmed().isEmpty() || !line.unitPrice) {
-        m_messages.info(QStringLiteral("Dati riga di riferimento non completi!"),
-                        QStringLiteral("Row reference data are not complete!"));
-        return;
-    }
-    line.price = line.unitPrice;
-    if (!m_model->appendLine(line))
+    if (!m_rules.duplicate(currentRow(), m_grid->displayedRows()))
         return;
     const int copy = m_model->lineCount() - 1;
-    setTotalsRow(copy, quantitySum(copy), *line.unitPrice);
+    setTotalsRow(copy, m_rules.quantitySum(copy), m_model->price(copy).value_or(0.0));
     m_grid->placeCursor(copy, m_grid->currentIndex().column());
     showRow(copy);
 }
@@ -941,23 +752,14 @@ void OrderLinesPanel::cmdf5_Click()
 
 void OrderLinesPanel::cmdf9_Click()
 {
-    if (!commandApplies())
+    const int row = currentRow();
+    if (!m_rules.repeatApplies(row, m_grid->displayedRows()))
         return;
-    const int row = m_grid->currentIndex().row();
-    if (!m_model->isNewRowLine(row)) {
-        m_messages.infoText(QStringLiteral("Funzione valida solo per l'ultima riga!"));
-        return;
-    }
-    const int model = row - 1;
-    m_grid->placeCursor(model, m_grid->currentIndex().column());
-    showRow(model);
-    const OrderLine line = m_model->line(model);
-    if (line.article.trimmed().isEmpty() || line.colour.trimmed().isEmpty() || !line.unitPrice) {
-        m_messages.info(QStringLiteral("Dati riga di riferimento non completi!"),
-                        QStringLiteral("Attention: reference row data is not complete!"));
-        return;
-    }
-    emit colourRepeatRequested(model);
+    const int above = row - 1;
+    m_grid->placeCursor(above, m_grid->currentIndex().column());
+    showRow(above);
+    if (const auto model = m_rules.repeatModel(above))
+        emit colourRepeatRequested(*model);
 }
 
 void OrderLinesPanel::cmdf10_Click()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "linerules.h"
 #include "masterdataqueries.h"
 
 #include <QGroupBox>
 #include <QHash>
-#include <optional>
 
 class DataFolder;
 class FlatButton;
@@ -18,26 +18,25 @@ class SizeHeader;
 class WorkingLinesModel;
 struct Globali;
 
-// The order lines (frmOrdineCorpo): the line grid over the working table, the size labels
-// of the current article above and below it, the per-line totals beside it, and the boxes
-// that describe the current line. Articles and colours are checked against the master data
-// as the cursor leaves their cells; the price comes from the order's price list.
+// The order lines (frmOrdineCorpo): the line grid over the lines of the order session, the
+// size labels of the current article above and below it, the per-line totals beside it, and
+// the boxes that describe the current line. The line rules (checks, sizes, prices, line
+// commands) decide; the panel moves the cursor and shows the result.
 class OrderLinesPanel final : public QGroupBox {
     Q_OBJECT
 public:
     OrderLinesPanel(const DataFolder &folder, Globali &state, Messages &messages,
-                    LookupOpener &lookup, QWidget *parent = nullptr);
+                    LookupOpener &lookup, WorkingLinesModel &lines, QWidget *parent = nullptr);
 
-    // Opens the working table for typing; a new order's working table is emptied first.
-    void openEditable(bool emptyFirst);
-    // Shows an order's stored lines without changing them; false, after "Ordine vuoto",
-    // when it has none.
-    bool openViewOnly(const QString &orderNumber);
-    // Reads the working table again (after rows were written behind the grid).
+    // Shows the lines the model has just been bound to, the cursor on the first line.
+    void showLines();
+    // Reads the lines again (after rows were written behind the grid).
     void reload();
 
     void setCustomerName(const QString &name);
     void setLineCommandsVisible(bool visible);
+    // The waiting caption while a copy of the order is checked and saved.
+    void showSaving(bool saving);
     // F1: the grid, first column, on its last row (the new-row line of an editable order).
     void focusNewRowLine();
     // Makes a line current (the line a check refused, the last line F9 added), in the given
@@ -59,46 +58,40 @@ public:
 signals:
     // cmdReset: save a copy of the order without leaving the lines.
     void saveCopyRequested();
-    // F9 has prepared the model line: the colour repeat is the order's to run.
-    void colourRepeatRequested(int modelLine);
+    // F9 has found the line to repeat: the colour repeat is the order's to run.
+    void colourRepeatRequested(const ColourRepeatModel &model);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class SizesResult { Loaded, NoSizes, Failed };
-
     void buildLayout();
     void alignGrids();
     void applyLanguage();
     void onCellEntered(const QModelIndex &current, const QModelIndex &previous);
     void onCommandKey(int key);
     void showRow(int row);
-    void checkArticleLeft(int row);
-    bool checkColourLeft(int row);
-    SizesResult loadSizes(int row);
+    LineRules::SizesResult loadSizes(int row);
     void clearSizes();
     bool sizeAvailable(int column) const;
+    bool takesQuantity(int column) const;
     int nextAvailableColumn(int afterColumn) const;
     void rowTotals(int row);
     void confirmRow();
     void openLookup(int row, int column);
-    double lookupPrice(const QString &article);
     void refreshTotalsGrid();
     void setTotalsRow(int row, qint64 quantity, double price);
     void deleteSelectedLines();
-    bool commandApplies() const;
-    bool isBlankLine(int row) const;
-    qint64 quantitySum(int row) const;
-    void showMessage(const MessageText &text);
+    int currentRow() const;
 
     const DataFolder &m_folder;
     Globali &m_state;
     Messages &m_messages;
     LookupOpener &m_lookup;
     MasterDataQueries m_queries;
-
     WorkingLinesModel *m_model;
+    LineRules m_rules;
+
     LinesGrid *m_grid;
     SizeHeader *m_flxGrid;
     SizeHeader *m_flxGridSotto;
@@ -109,9 +102,7 @@ private:
     QLineEdit *m_txtDescColore;
     QLineEdit *m_txtQta;
     QLineEdit *m_txtPrezzo;
+    QLabel *m_saving;
     QHash<QString, FlatButton *> m_commands;
-
-    std::optional<ArticleSizes> m_sizes;
-    QString m_sizesArticle;
     bool m_handling = false;
 };

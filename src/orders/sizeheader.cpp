@@ -33,8 +33,12 @@ SizeHeader::SizeHeader(Placement placement, QWidget *parent)
         item->setBackground(captionColor);
     }
     cell(WorkingLinesModel::Articolo)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Size labels are short but many: a slightly smaller bold font keeps "XXL" or "46L"
+    // whole in a size column; a label is never cut to an ellipsis.
+    setTextElideMode(Qt::ElideNone);
     QFont bold = font();
     bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 0.9);
     for (int column = WorkingLinesModel::FirstSize; column <= WorkingLinesModel::LastSize; ++column)
         cell(column)->setFont(bold);
     setEnglish(false);

@@ -103,8 +103,24 @@ SummaryPanel::SummaryPanel(QWidget *parent)
 
 void SummaryPanel::showWaiting()
 {
-    m_waiting->show();
+    // Nothing of an earlier summary shows while this order is checked.
+    m_grid->setRowCount(0);
+    m_txtTotQta->clear();
+    m_txtTotPrezzo->clear();
     m_grid->hide();
+    m_totals->hide();
+    m_cmdRegistra->setEnabled(false);
+    m_waiting->show();
+}
+
+void SummaryPanel::showSummary()
+{
+    m_waiting->hide();
+    m_grid->show();
+    m_totals->show();
+    // The totals are placed under their columns once the grid has its width again.
+    layout()->activate();
+    applyWidths();
 }
 
 void SummaryPanel::build(const WorkingLinesModel &lines, bool english)
@@ -148,9 +164,7 @@ void SummaryPanel::build(const WorkingLinesModel &lines, bool english)
     }
     m_txtTotQta->setText(QString::number(totalQuantity));
     m_txtTotPrezzo->setText(OrderFormat::amount(totalAmount));
-    m_waiting->hide();
-    m_grid->show();
-    applyWidths();
+    showSummary();
 }
 
 QString SummaryPanel::notes() const

@@ -19,6 +19,8 @@ public:
 
     // While the order is being checked: the waiting caption instead of the grid.
     void showWaiting();
+    // The grid back in place of the waiting caption (the check refused the order).
+    void showSummary();
     // Fills the grid from the lines the line grid shows, and the totals under it.
     void build(const WorkingLinesModel &lines, bool english);
 

@@ -76,23 +76,45 @@ void WorkingLinesModel::refresh()
         fail(rows.error());
 }
 
-std::expected<QList<WorkingLinesModel::Row>, QString> WorkingLinesModel::load() const
+void WorkingLinesModel::releaseConnection()
+{
+    beginResetModel();
+    m_source = Source::None;
+    m_orderNumber.clear();
+    m_editable = false;
+    m_rows.clear();
+    endResetModel();
+    m_connection.reset();
+}
+
+std::expected<QSqlDatabase, QString> WorkingLinesModel::database()
+{
+    if (!m_connection) {
+        auto opened = DbConnection::open(m_path);
+        if (!opened)
+            return std::unexpected(opened.error().message);
+        m_connection.emplace(std::move(*opened));
+    }
+    return m_connection->database();
+}
+
+std::expected<QList<WorkingLinesModel::Row>, QString> WorkingLinesModel::load()
 {
     if (m_source == Source::None)
         return QList<Row>();
-    auto connection = DbConnection::open(m_path);
-    if (!connection)
-        return std::unexpected(connection.error().message);
+    auto db = database();
+    if (!db)
+        return std::unexpected(db.error());
 
-    auto query = m_source == Source::WorkingTable
-                     ? Sql::exec(connection->database(),
-                                 QStringLiteral("SELECT rowid AS row_id, * FROM Temp_ordnetc ") +
-                                     OrderStore::workingLinesOrder)
-                     : Sql::exec(connection->database(),
-                                 QStringLiteral("SELECT rowid AS row_id, * FROM ORDNETC"
-                                                " WHERE NETT_RIFORDINE = :number"
-                                                " ORDER BY NETC_PROGRESSIVO, rowid"),
-                                 {{QStringLiteral("number"), m_orderNumber}});
+    auto query =
+        m_source == Source::WorkingTable
+            ? Sql::exec(*db, QStringLiteral("SELECT rowid AS row_id, * FROM Temp_ordnetc ") +
+                                 OrderStore::workingLinesOrder)
+            : Sql::exec(*db,
+                        QStringLiteral("SELECT rowid AS row_id, * FROM ORDNETC"
+                                       " WHERE NETT_RIFORDINE = :number"
+                                       " ORDER BY NETC_PROGRESSIVO, rowid"),
+                        {{QStringLiteral("number"), m_orderNumber}});
     if (!query)
         return std::unexpected(query.error().message);
 
@@ -194,13 +216,13 @@ bool WorkingLinesModel::writeValue(int row, int column, const QVariant &value)
 
     if (m_rows.at(row).values.at(column) == value)
         return true;
-    auto connection = DbConnection::open(m_path);
-    if (!connection) {
-        fail(connection.error().message);
+    auto db = database();
+    if (!db) {
+        fail(db.error());
         return false;
     }
     auto updated = Sql::exec(
-        connection->database(),
+        *db,
         QStringLiteral("UPDATE Temp_ordnetc SET ") + fieldName(column) +
             QStringLiteral(" = :value WHERE rowid = :rowid"),
         {{QStringLiteral("value"), value}, {QStringLiteral("rowid"), m_rows.at(row).rowid}});
@@ -213,11 +235,11 @@ bool WorkingLinesModel::writeValue(int row, int column, const QVariant &value)
     return true;
 }
 
-std::expected<qint64, QString> WorkingLinesModel::insertRow(const QVariantMap &fields) const
+std::expected<qint64, QString> WorkingLinesModel::insertRow(const QVariantMap &fields)
 {
-    auto connection = DbConnection::open(m_path);
-    if (!connection)
-        return std::unexpected(connection.error().message);
+    auto db = database();
+    if (!db)
+        return std::unexpected(db.error());
     QStringList names;
     QStringList placeholders;
     QVariantMap params;
@@ -227,7 +249,7 @@ std::expected<qint64, QString> WorkingLinesModel::insertRow(const QVariantMap &f
         placeholders << QStringLiteral(":v%1").arg(n);
         params.insert(QStringLiteral("v%1").arg(n), it.value());
     }
-    auto inserted = Sql::exec(connection->database(),
+    auto inserted = Sql::exec(*db,
                               QStringLiteral("INSERT INTO ") + workingTable + QStringLiteral(" (") +
                                   names.join(u", ") + QStringLiteral(") VALUES (") +
                                   placeholders.join(u", ") + u')',
@@ -279,20 +301,20 @@ bool WorkingLinesModel::removeLines(QList<int> rows)
     if (rows.isEmpty())
         return true;
 
-    auto connection = DbConnection::open(m_path);
-    if (!connection) {
-        fail(connection.error().message);
+    auto db = database();
+    if (!db) {
+        fail(db.error());
         return false;
     }
-    auto transaction = Transaction::begin(connection->database());
+    auto transaction = Transaction::begin(*db);
     if (!transaction) {
         fail(transaction.error().message);
         return false;
     }
     for (const int row : std::as_const(rows)) {
-        auto deleted = Sql::exec(connection->database(),
-                                 QStringLiteral("DELETE FROM Temp_ordnetc WHERE rowid = :rowid"),
-                                 {{QStringLiteral("rowid"), m_rows.at(row).rowid}});
+        auto deleted =
+            Sql::exec(*db, QStringLiteral("DELETE FROM Temp_ordnetc WHERE rowid = :rowid"),
+                      {{QStringLiteral("rowid"), m_rows.at(row).rowid}});
         if (!deleted) {
             fail(deleted.error().message);
             return false;

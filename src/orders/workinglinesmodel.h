@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dbconnection.h"
 #include "orderstore.h"
 
 #include <QAbstractTableModel>
@@ -15,6 +16,9 @@
 // stored lines in ORDNETC, read-only). Every edit is written to the table at once; there is
 // nothing to submit. An editable model shows one more row at the end, the new-row line:
 // the first value typed into it adds a row to the working table.
+//
+// The model keeps one connection to Ordini.mdb while an order is on screen, so typing a
+// cell does not open the file again; releaseConnection lets it go when the order is left.
 //
 // Row order: rows copied in from a stored order (NETC_PROGRESSIVO 0001…) by their number,
 // then the rows added while typing (no number) in the order they were added — the order
@@ -44,6 +48,8 @@ public:
     void showStoredOrder(const QString &orderNumber);
     // Reads the bound rows again (after another writer changed the table).
     void refresh();
+    // Unbinds the model and closes its connection (the order was left).
+    void releaseConnection();
 
     bool isEditable() const { return m_editable; }
     bool showsWorkingTable() const { return m_source == Source::WorkingTable; }
@@ -89,9 +95,10 @@ private:
         std::array<QVariant, ColumnCount> values;
     };
 
-    std::expected<QList<Row>, QString> load() const;
+    std::expected<QSqlDatabase, QString> database();
+    std::expected<QList<Row>, QString> load();
     bool writeValue(int row, int column, const QVariant &value);
-    std::expected<qint64, QString> insertRow(const QVariantMap &fields) const;
+    std::expected<qint64, QString> insertRow(const QVariantMap &fields);
     void fail(const QString &message);
 
     QString m_path;
@@ -99,4 +106,5 @@ private:
     QString m_orderNumber;
     bool m_editable = false;
     QList<Row> m_rows;
+    std::optional<DbConnection> m_connection;
 };

@@ -452,7 +452,7 @@ void TestMainWindow::detailsShowTheOrderInTheMainWindow()
     m_window->archive()->cmdDettagli_Click();
     QVERIFY(!m_window->archive()->isVisible());
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
+    QCOMPARE(m_window->visiblePanel(), QStringLiteral("frmOrdineTestata"));
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtNordine"))->text(),
              QStringLiteral("000042"));
     QVERIFY(m_state.openedFromArchive);

@@ -212,7 +212,7 @@ private:
 
 // One order screen over the fixture, as the main window holds it, shown and active so the
 // keyboard can drive it.
-struct OrderSession {
+struct OrderScreen {
     QTemporaryDir dir;
     Globali state;
     RecordingMessages messages;

@@ -36,12 +36,12 @@ private:
                                     QString::fromLatin1(name));
     }
 
-    std::unique_ptr<OrderSession> m_session;
+    std::unique_ptr<OrderScreen> m_session;
 };
 
 void TestLineCommands::init()
 {
-    m_session = std::make_unique<OrderSession>();
+    m_session = std::make_unique<OrderScreen>();
     m_session->start(QStringLiteral("IN"));
     m_session->openLines();
 }
@@ -53,7 +53,7 @@ void TestLineCommands::cleanup()
 
 void TestLineCommands::copyDownInThreeSteps()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
     QCOMPARE(current().row(), 1);
 
@@ -76,7 +76,7 @@ void TestLineCommands::copyDownInThreeSteps()
 
 void TestLineCommands::copyDownOnlyOnTheLastLines()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     // On the first line there is nothing above: nothing happens.
     s.press(Qt::Key_F2);
     QVERIFY(s.messages.shown().isEmpty());
@@ -105,7 +105,7 @@ void TestLineCommands::copyDownOnlyOnTheLastLines()
 
 void TestLineCommands::duplicateTheLastLine()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     QStringList twenty;
     for (int size = 1; size <= 20; ++size)
         twenty << QString::number(size);
@@ -145,7 +145,7 @@ void TestLineCommands::duplicateTheLastLine()
 
 void TestLineCommands::duplicateNeedsACompleteLine()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     m_session->typeLine(QStringLiteral("EF56"), {QStringLiteral("1")});
     // EF56 has no price in the list: its price is 0, still a price; take it away.
@@ -163,7 +163,7 @@ void TestLineCommands::duplicateNeedsACompleteLine()
 
 void TestLineCommands::selectAndDeleteLines()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("3")});
@@ -195,7 +195,7 @@ void TestLineCommands::repeatInOtherColours()
     QFETCH(QStringList, secondSize);
     QFETCH(QStringList, totals);
 
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("2"), QStringLiteral("4")});
     // The lookup is asked for a repeat of the model's article with its colour marked, and
     // the repeat flag is up while it is open.
@@ -241,7 +241,7 @@ void TestLineCommands::repeatInOtherColours()
 
 void TestLineCommands::repeatRefusals()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
     grid()->setCurrentIndex(model()->index(1, Col::Articolo));
@@ -275,7 +275,7 @@ void TestLineCommands::repeatRefusals()
 
 void TestLineCommands::helpButtons()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     grid()->setCurrentIndex(model()->index(0, Col::Articolo));
     s.find<FlatButton>(QStringLiteral("cmdf10"))->click();

@@ -3,6 +3,8 @@
 #include "orderheaderpanel.h"
 #include "orderstore.h"
 
+#include <QApplication>
+
 class TestOrderHeader final : public QObject {
     Q_OBJECT
 
@@ -21,14 +23,15 @@ private slots:
     void checksWhenOpeningTheLines_data();
     void checksWhenOpeningTheLines();
     void headerLocksOnceLinesAreOpen();
+    void longestValuesFit();
 
 private:
-    std::unique_ptr<OrderSession> m_session;
+    std::unique_ptr<OrderScreen> m_session;
 };
 
 void TestOrderHeader::init()
 {
-    m_session = std::make_unique<OrderSession>();
+    m_session = std::make_unique<OrderScreen>();
     m_session->start(QStringLiteral("IN"));
 }
 
@@ -39,7 +42,7 @@ void TestOrderHeader::cleanup()
 
 void TestOrderHeader::newOrderStartsEmptyWithNumberAndToday()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     // Leftovers of an earlier order in every kind of box.
     s.box(QStringLiteral("txtCliente"))->setText(QStringLiteral("Old customer"));
     s.box(QStringLiteral("txtCli_Tel"))->setText(QStringLiteral("0000"));
@@ -73,7 +76,7 @@ void TestOrderHeader::newOrderStartsEmptyWithNumberAndToday()
 
 void TestOrderHeader::numberProposalFollowsStoredOrders()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     auto connection = DbConnection::open(s.ordini());
     QVERIFY_OK(connection);
     QVERIFY_OK(Sql::exec(connection->database(),
@@ -106,7 +109,7 @@ void TestOrderHeader::typedBoxesKeepOnlyTheirCharacters()
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.entry->flbNuovo_Click();
     QLineEdit *edit = s.box(box);
     edit->clear();
@@ -120,7 +123,7 @@ void TestOrderHeader::typedBoxesKeepOnlyTheirCharacters()
 
 void TestOrderHeader::keyboardFillsTheHeaderThroughTheLookups()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.entry->flbNuovo_Click();
     using OrderFixture::choose;
     choose(s.lookup, s.state, LookupKind::Consegna, QStringLiteral("01"),
@@ -174,7 +177,7 @@ void TestOrderHeader::keyboardFillsTheHeaderThroughTheLookups()
 
 void TestOrderHeader::customerFillsDetailsAndPaymentCode()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.fillHeader(QStringLiteral("C00002"), QStringLiteral("S03"));
     QCOMPARE(s.box(QStringLiteral("txtCli_codiceCli"))->text(), QStringLiteral("C00002"));
     QCOMPARE(s.box(QStringLiteral("txtCli_Localita"))->text(), QStringLiteral("Torino"));
@@ -188,7 +191,7 @@ void TestOrderHeader::customerFillsDetailsAndPaymentCode()
 
 void TestOrderHeader::recipientNeedsACustomer()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.entry->flbNuovo_Click();
     s.find<FlatButton>(QStringLiteral("cmdInvioMerce"))->click();
     s.box(QStringLiteral("txtInvioMerce"))->setFocus();
@@ -198,7 +201,7 @@ void TestOrderHeader::recipientNeedsACustomer()
 
 void TestOrderHeader::anotherCustomerDropsTheRecipientCode()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.fillHeader(QStringLiteral("C00001"), QStringLiteral("S01"));
     QCOMPARE(s.state.recipient, QStringLiteral("S01"));
 
@@ -267,7 +270,7 @@ void TestOrderHeader::checksWhenOpeningTheLines()
     QFETCH(QString, value);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.fillHeader();
     if (field == u"customer")
         s.state.customer = value;
@@ -294,7 +297,7 @@ void TestOrderHeader::checksWhenOpeningTheLines()
 
 void TestOrderHeader::headerLocksOnceLinesAreOpen()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     s.entry->cmdTestata_Click();
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineTestata"));
@@ -317,6 +320,39 @@ void TestOrderHeader::headerLocksOnceLinesAreOpen()
     s.entry->cmdOrdine_Click();
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
     QVERIFY(s.messages.shown().isEmpty());
+}
+
+void TestOrderHeader::longestValuesFit()
+{
+    OrderScreen &s = *m_session;
+    // The longest values of a real master-data file, in the window's working width.
+    const QList<std::pair<QString, QString>> values = {
+        {"txtCliente", "TUTTO MODA DI MONTANARI GIOVANNI & C. S.A.S."},
+        {"txtCli_indirizzo", "VICOLO VITTORIO EMANUELE II, 112/C"},
+        {"txtCli_Localita", "CIVITANOVA MARCHE"},
+        {"txtCli_Zona", "TRENTINO ALTO ADIGE"},
+        {"txtCli_CF", "RSSMRA70A01F205X"},
+        {"txtCli_Pagamento", "BONIFICO BANCARIO 60 GG D.F.F.M."},
+        {"txtCli_Porto", "FRANCO CON ADDEBITO IN FATTURA"},
+        {"txtCli_Spedizione", "SPEDIZIONI CASTELBRUNO S.N.C."},
+        {"txtCli_Vettore", "ISTITUTO BANCARIO DEL LEVANTE NUOVO - AG. CIVITANOVA MARCHE"},
+        {"txtInvioMerce", "TUTTO MODA DI MARTINELLI SILVIA S.R.L.S. - SEDE OPERATIVA BERGAMO"},
+        {"txtInvio_indirizzo", "VICOLO VITTORIO EMANUELE II, 112/C"},
+        {"txtListino", "LISTINO INGROSSO ITALIA"},
+    };
+    s.entry->flbNuovo_Click();
+    s.host->resize(1140, 700);
+    QApplication::processEvents();
+    for (const auto &[name, text] : values) {
+        QLineEdit *edit = s.box(name);
+        edit->setText(text);
+        // The box's own padding and frame take some pixels on both sides.
+        const int needed = edit->fontMetrics().horizontalAdvance(text) + 18;
+        QVERIFY2(
+            needed <= edit->width(),
+            qPrintable(
+                QStringLiteral("%1 needs %2 px, has %3").arg(name).arg(needed).arg(edit->width())));
+    }
 }
 
 QTEST_MAIN(TestOrderHeader)

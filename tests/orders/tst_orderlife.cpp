@@ -1,5 +1,6 @@
 #include "flatbutton.h"
 #include "linesgrid.h"
+#include "messageboxes.h"
 #include "orderfixture.h"
 #include "orderheaderpanel.h"
 #include "orderlinespanel.h"
@@ -7,9 +8,12 @@
 #include "summarypanel.h"
 #include "workinglinesmodel.h"
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 
 using Col = WorkingLinesModel::Column;
 
@@ -31,6 +35,11 @@ private slots:
     void storedOrderIsShownThenModified();
     void sentOrderCannotBeModified_data();
     void sentOrderCannotBeModified();
+    void aModifiedOrderKeepsItsNumberAndPassesTheHeaderChecks();
+    void aStoredNumberIsRefusedWhenTheLinesOpen();
+    void quantitiesInSizesTheArticleLacksAreKept();
+    void aRefusedCheckRestoresTheSummary();
+    void discardQuestionsDefaultToNo();
 
 private:
     QStringList stored(const QString &table, const char *field) const
@@ -42,8 +51,25 @@ private:
         return m_session->find<FlatButton>(QString::fromLatin1(name));
     }
     WorkingLinesModel *model() const { return m_session->entry->lines()->model(); }
+    // Types and saves an order of one AB12 line for this customer and recipient.
+    void saveOrder(const QString &customer, const QString &recipient)
+    {
+        OrderScreen &s = *m_session;
+        s.fillHeader(customer, recipient);
+        s.entry->cmdOrdine_Click();
+        s.typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+        s.entry->cmdNote_Click();
+        s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
+        QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    }
+    void chooseCustomer(const QString &code)
+    {
+        OrderFixture::choose(m_session->lookup, m_session->state, LookupKind::Clienti, code,
+                             QStringLiteral("Cliente ") + code);
+        m_session->find<FlatButton>(QStringLiteral("cmdClienti"))->click();
+    }
 
-    std::unique_ptr<OrderSession> m_session;
+    std::unique_ptr<OrderScreen> m_session;
 };
 
 void TestOrderLife::initTestCase()
@@ -53,7 +79,7 @@ void TestOrderLife::initTestCase()
 
 void TestOrderLife::init()
 {
-    m_session = std::make_unique<OrderSession>();
+    m_session = std::make_unique<OrderScreen>();
     m_session->start(QStringLiteral("IN"));
 }
 
@@ -64,7 +90,7 @@ void TestOrderLife::cleanup()
 
 void TestOrderLife::typedOrderIsSummarisedAndSaved()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("100"), QStringLiteral("")});
     m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("1"), QStringLiteral("2")});
@@ -115,7 +141,7 @@ void TestOrderLife::typedOrderIsSummarisedAndSaved()
 
 void TestOrderLife::summaryRefusesAWrongLine()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     m_session->typeLine(QStringLiteral("AB12"), {});
@@ -132,7 +158,7 @@ void TestOrderLife::summaryRefusesAWrongLine()
 
 void TestOrderLife::emptyOrderHasNoSummary()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     s.entry->cmdNote_Click();
     QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("Ordine vuoto")});
@@ -141,7 +167,7 @@ void TestOrderLife::emptyOrderHasNoSummary()
 
 void TestOrderLife::aNewOrderCannotTakeAStoredNumber()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     // Another order took the number in the meantime (a duplicate made from the archive).
@@ -174,7 +200,7 @@ void TestOrderLife::aNewOrderCannotTakeAStoredNumber()
 
 void TestOrderLife::savingACopyTwiceKeepsOneOrder()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     s.find<FlatButton>(QStringLiteral("cmdReset"))->click();
@@ -186,6 +212,8 @@ void TestOrderLife::savingACopyTwiceKeepsOneOrder()
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
     QCOMPARE(stored(QStringLiteral("ORDNETT"), "NETT_RIFORDINE"),
              QStringList{QStringLiteral("000001")});
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblStatoOrdine"))->text(),
+             QStringLiteral("Copy of order 000001 saved."));
     QCOMPARE(stored(QStringLiteral("ORDNETC"), "NETC_ARTICOLO"), (QStringList{"AB12", "CD34"}));
     // An empty notes box is stored as one row holding only CR LF.
     QCOMPARE(stored(QStringLiteral("ORDNETN"), "NETN_NOTE"), QStringList{QStringLiteral("\r\n")});
@@ -200,7 +228,7 @@ void TestOrderLife::savingACopyTwiceKeepsOneOrder()
 
 void TestOrderLife::leavingAsksAndEmptiesTheWorkingTable()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     QSignalSpy closed(s.entry, &OrderEntry::orderClosed);
@@ -224,7 +252,7 @@ void TestOrderLife::leavingAsksAndEmptiesTheWorkingTable()
 
 void TestOrderLife::abandoningAfterACopyKeepsTheCopy()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     s.find<FlatButton>(QStringLiteral("cmdReset"))->click();
@@ -255,7 +283,7 @@ void TestOrderLife::abandoningAfterACopyKeepsTheCopy()
 
 void TestOrderLife::storedOrderIsShownThenModified()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     // A stored order whose line numbers have gaps.
     s.openLines();
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
@@ -270,15 +298,31 @@ void TestOrderLife::storedOrderIsShownThenModified()
                                         "WHEN 'AB12' THEN '0003' ELSE '0007' END")));
 
     QVERIFY(s.entry->showArchivedOrder(QStringLiteral("1")));
+    // Details put the locked header in front; the summary opens once the lines have been.
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineTestata"));
+    QVERIFY(!button("cmdNote")->isEnabled());
+    QVERIFY(s.box(QStringLiteral("txtNordine"))->isReadOnly());
+    QVERIFY(!s.find<FlatButton>(QStringLiteral("cmdClienti"))->isEnabled());
+    QCOMPARE(s.focusName(), QStringLiteral("cmdOrdine"));
+    s.entry->cmdOrdine_Click();
     QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
     QVERIFY(!model()->isEditable());
     QCOMPARE(model()->rowCount(), 2);
     QCOMPARE(s.box(QStringLiteral("txtCli_codiceCli"))->text(), QStringLiteral("C00001"));
     QCOMPARE(s.find<QPlainTextEdit>(QStringLiteral("txtNote"))->toPlainText(),
              QStringLiteral("first"));
-    // Leaving a view-only order asks nothing.
-    s.messages.clear();
 
+    // Leaving a view-only order asks nothing and leaves the stored order as it was.
+    s.messages.clear();
+    QSignalSpy closed(s.entry, &OrderEntry::orderClosed);
+    s.entry->cmdEsci_Click();
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(stored(QStringLiteral("ORDNETC"), "NETC_PROGRESSIVO || NETC_ARTICOLO"),
+             (QStringList{"0003AB12", "0007CD34"}));
+
+    QVERIFY(s.entry->showArchivedOrder(QStringLiteral("1")));
+    s.entry->cmdOrdine_Click();
     s.entry->cmdModificaOrdine_Click();
     QVERIFY(s.state.alreadySaved);
     QVERIFY(model()->isEditable());
@@ -317,7 +361,7 @@ void TestOrderLife::sentOrderCannotBeModified()
     QFETCH(int, invia);
     QFETCH(int, parziale);
     QFETCH(bool, modifiable);
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.openLines();
     m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
     s.entry->cmdNote_Click();
@@ -334,6 +378,179 @@ void TestOrderLife::sentOrderCannotBeModified()
     QVERIFY(button("cmdModificaOrdine")->isVisible());
     QCOMPARE(button("cmdModificaOrdine")->isEnabled(), modifiable);
     QVERIFY(button("cmdStampa")->isEnabled());
+}
+
+void TestOrderLife::aModifiedOrderKeepsItsNumberAndPassesTheHeaderChecks()
+{
+    OrderScreen &s = *m_session;
+    saveOrder(QStringLiteral("C00001"), QStringLiteral("S01"));
+    saveOrder(QStringLiteral("C00001"), QStringLiteral("S02"));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblStatoOrdine"))->text(),
+             QStringLiteral("Order 000002 saved."));
+
+    QVERIFY(s.entry->showArchivedOrder(QStringLiteral("2")));
+    s.entry->cmdModificaOrdine_Click();
+    // The number stays the one the order was opened under; the rest may be corrected.
+    QLineEdit *number = s.box(QStringLiteral("txtNordine"));
+    QVERIFY(number->isReadOnly());
+    number->setFocus();
+    s.press(Qt::Key_Backspace);
+    s.type(QStringLiteral("1"));
+    QCOMPARE(number->text(), QStringLiteral("000002"));
+    chooseCustomer(QStringLiteral("C00002"));
+    // The recipient went with the old customer: the lines do not open without one.
+    s.messages.clear();
+    s.entry->cmdOrdine_Click();
+    QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("Please insert a valid recipient")});
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineTestata"));
+    QCOMPARE(s.focusName(), QStringLiteral("cmdInvioMerce"));
+    OrderFixture::choose(s.lookup, s.state, LookupKind::InvioMerce, QStringLiteral("S03"),
+                         QStringLiteral("S03"));
+    s.find<FlatButton>(QStringLiteral("cmdInvioMerce"))->click();
+    s.messages.clear();
+    s.entry->cmdOrdine_Click();
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
+    s.entry->cmdNote_Click();
+    s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    QCOMPARE(stored(QStringLiteral("ORDNETT"),
+                    "NETT_RIFORDINE || '/' || NETT_CLIENTE || '/' || NETT_INVIOMERCE"),
+             (QStringList{"000001/C00001/S01", "000002/C00002/S03"}));
+    QCOMPARE(stored(QStringLiteral("ORDNETC"), "NETT_RIFORDINE || '/' || NETT_CLIENTE"),
+             (QStringList{"000001/C00001", "000002/C00002"}));
+
+    // Modified from the lines, with the customer changed behind them: no save gets past the
+    // header, and the order's buttons are back as they were.
+    QVERIFY(s.entry->showArchivedOrder(QStringLiteral("2")));
+    s.entry->cmdOrdine_Click();
+    s.entry->cmdModificaOrdine_Click();
+    s.entry->cmdTestata_Click();
+    QVERIFY(s.find<FlatButton>(QStringLiteral("cmdClienti"))->isEnabled());
+    chooseCustomer(QStringLiteral("C00001"));
+    s.messages.clear();
+    s.entry->cmdNote_Click();
+    QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("Please insert a valid recipient")});
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineTestata"));
+    const bool printShown = button("cmdStampa")->isVisible();
+    s.entry->cmdRegistra_Click();
+    QCOMPARE(button("cmdModificaOrdine")->isVisible(), true);
+    QCOMPARE(button("cmdStampa")->isVisible(), printShown);
+    QCOMPARE(stored(QStringLiteral("ORDNETT"), "NETT_CLIENTE || '/' || NETT_INVIOMERCE"),
+             (QStringList{"C00001/S01", "C00002/S03"}));
+}
+
+void TestOrderLife::aStoredNumberIsRefusedWhenTheLinesOpen()
+{
+    OrderScreen &s = *m_session;
+    saveOrder(QStringLiteral("C00001"), QStringLiteral("S01"));
+    s.fillHeader();
+    QLineEdit *number = s.box(QStringLiteral("txtNordine"));
+    QCOMPARE(number->text(), QStringLiteral("000002"));
+    number->setText(QStringLiteral("1"));
+    s.messages.clear();
+    s.entry->cmdOrdine_Click();
+    QCOMPARE(s.messages.texts(),
+             QStringList{QStringLiteral("Order number 000001 is already used by another order. "
+                                        "Please change the number.")});
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineTestata"));
+    QCOMPARE(s.focusName(), QStringLiteral("txtNordine"));
+    QVERIFY(!number->isReadOnly());
+    s.type(QStringLiteral("5"));
+    s.entry->cmdOrdine_Click();
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
+    QVERIFY(number->isReadOnly());
+}
+
+void TestOrderLife::quantitiesInSizesTheArticleLacksAreKept()
+{
+    OrderScreen &s = *m_session;
+    s.openLines();
+    s.typeLine(QStringLiteral("CD34"), {QStringLiteral("1")});
+    s.entry->cmdNote_Click();
+    s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
+    // Size 2 (M) is no longer sold for CD34, but the stored order has a quantity in it.
+    auto connection = DbConnection::open(s.ordini());
+    QVERIFY_OK(connection);
+    QVERIFY_OK(Sql::exec(connection->database(),
+                         QStringLiteral("UPDATE ORDNETC SET NETC_QTATAGLIE2 = '4', "
+                                        "TOTALEQTA = '5'")));
+
+    QVERIFY(s.entry->showArchivedOrder(QStringLiteral("1")));
+    s.entry->cmdModificaOrdine_Click();
+    s.entry->cmdOrdine_Click();
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
+    for (int step = 0; step < 4; ++step)
+        s.press(Qt::Key_Tab);
+    s.press(Qt::Key_F1);
+    QCOMPARE(OrderFixture::column(s.ordini(), QStringLiteral("Temp_ordnetc"),
+                                  QStringLiteral("NETC_QTATAGLIE1 || '/' || NETC_QTATAGLIE2")),
+             QStringList{QStringLiteral("1/4")});
+    s.messages.clear();
+    s.entry->cmdNote_Click();
+    QCOMPARE(s.messages.texts(),
+             QStringList{QStringLiteral("Quantity in size position 2, which product CD34 does "
+                                        "not have! Please correct the row.")});
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
+    QCOMPARE(s.find<LinesGrid>(QStringLiteral("grdDati"))->currentIndex().row(), 0);
+    QCOMPARE(stored(QStringLiteral("ORDNETC"), "NETC_QTATAGLIE2"), QStringList{"4"});
+}
+
+void TestOrderLife::aRefusedCheckRestoresTheSummary()
+{
+    OrderScreen &s = *m_session;
+    s.openLines();
+    s.typeLine(QStringLiteral("AB12"), {});
+    s.entry->cmdNote_Click();
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
+    auto *summary = s.find<QWidget>(QStringLiteral("frmRegistra"));
+    auto *grid = s.find<QTableWidget>(QStringLiteral("flxRiepilogo"));
+    QVERIFY(!s.find<QLabel>(QStringLiteral("lblAttendere"))->isVisibleTo(summary));
+    QVERIFY(grid->isVisibleTo(summary));
+    QVERIFY(s.box(QStringLiteral("txtTotQta"))->isVisibleTo(summary));
+
+    // Corrected, the summary shows this order, its totals under their columns.
+    s.press(Qt::Key_Up);
+    s.find<LinesGrid>(QStringLiteral("grdDati"))
+        ->setCurrentIndex(model()->index(0, WorkingLinesModel::FirstSize));
+    s.type(QStringLiteral("3"));
+    s.press(Qt::Key_Return);
+    s.messages.clear();
+    s.entry->cmdNote_Click();
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmRegistra"));
+    QCOMPARE(s.box(QStringLiteral("txtTotQta"))->text(), QStringLiteral("3"));
+    QCOMPARE(s.box(QStringLiteral("txtTotQta"))->width(), grid->columnWidth(4));
+    QVERIFY(grid->columnWidth(4) > 20);
+    s.entry->cmdOrdine_Click();
+    s.press(Qt::Key_F1);
+    s.typeLine(QStringLiteral("AB12"), {});
+
+    // Saving a copy says it is waiting while it works, and stops saying so when refused.
+    auto *saving = s.find<QLabel>(QStringLiteral("lblSalvataggio"));
+    QCOMPARE(saving->text(), QStringLiteral("Attendere salvataggio dati......."));
+    s.messages.clear();
+    s.find<FlatButton>(QStringLiteral("cmdReset"))->click();
+    QCOMPARE(s.messages.shown().size(), 1);
+    QVERIFY(!saving->isVisible());
+}
+
+void TestOrderLife::discardQuestionsDefaultToNo()
+{
+    // The real message box: Enter on a question that discards work keeps the work.
+    MessageBoxes boxes;
+    QString defaultButton;
+    QTimer::singleShot(0, [&defaultButton] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        if (QAbstractButton *chosen = box->defaultButton())
+            defaultButton = chosen->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const bool yes = boxes.ask(QStringLiteral("Le modifiche non saranno registrate! Uscire?"),
+                               QStringLiteral("Modified data won't be saved! Do you want to "
+                                              "exit?"));
+    QCOMPARE(defaultButton, QStringLiteral("No"));
+    QVERIFY(!yes);
 }
 
 QTEST_MAIN(TestOrderLife)

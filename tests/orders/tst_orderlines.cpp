@@ -24,6 +24,7 @@ private slots:
     void sizesFollowTheArticle_data();
     void sizesFollowTheArticle();
     void articleWithoutSizesIsEmptied();
+    void sizeLabelsFitTheirColumns();
     void quantityKeys_data();
     void quantityKeys();
     void quantitiesTypedInTheGrid();
@@ -40,7 +41,7 @@ private:
     WorkingLinesModel *model() const { return m_session->entry->lines()->model(); }
     SizeHeader *header() const { return m_session->find<SizeHeader>(QStringLiteral("flxGrid")); }
 
-    std::unique_ptr<OrderSession> m_session;
+    std::unique_ptr<OrderScreen> m_session;
 };
 
 void TestOrderLines::initTestCase()
@@ -50,7 +51,7 @@ void TestOrderLines::initTestCase()
 
 void TestOrderLines::init()
 {
-    m_session = std::make_unique<OrderSession>();
+    m_session = std::make_unique<OrderScreen>();
     m_session->start(QStringLiteral("IN"));
     m_session->openLines();
 }
@@ -70,7 +71,7 @@ void TestOrderLines::typeLine(const QString &article, const QString &colour)
 
 void TestOrderLines::aWholeLineTypedFromTheKeyboard()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     QCOMPARE(s.focusName(), QStringLiteral("grdDati"));
     QCOMPARE(current().row(), 0);
     QCOMPARE(current().column(), int(Col::Articolo));
@@ -147,7 +148,7 @@ void TestOrderLines::aWholeLineTypedFromTheKeyboard()
 
 void TestOrderLines::invalidArticleIsReportedAndEmptied()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.type(QStringLiteral("zz99"));
     s.press(Qt::Key_Tab);
     QCOMPARE(s.messages.texts(),
@@ -186,7 +187,7 @@ void TestOrderLines::colourIsPaddedAndCheckedWithoutMessage()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QFETCH(bool, valid);
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     s.type(QStringLiteral("AB12"));
     s.press(Qt::Key_Tab);
     s.type(typed);
@@ -196,6 +197,31 @@ void TestOrderLines::colourIsPaddedAndCheckedWithoutMessage()
     // An invalid colour keeps the cursor on it.
     QCOMPARE(current().column(), valid ? int(Col::FirstSize) : int(Col::Colore));
     QCOMPARE(model()->text(0, Col::DescCol).isEmpty(), !valid);
+}
+
+void TestOrderLines::sizeLabelsFitTheirColumns()
+{
+    // The longest labels of real size sets, in every size column, drawn whole.
+    ArticleSizes sizes;
+    const QStringList longest = {"XXL", "4XL", "46L", "110"};
+    for (int size = 0; size < ArticleSizes::count; ++size) {
+        sizes.labels[size] = longest.at(size % longest.size());
+        sizes.available[size] = true;
+    }
+    for (const char *name : {"flxGrid", "flxGridSotto"}) {
+        auto *labels = m_session->find<SizeHeader>(QString::fromLatin1(name));
+        labels->showSizes(sizes);
+        for (int column = Col::FirstSize; column <= Col::LastSize; ++column) {
+            const QTableWidgetItem *cell = labels->item(0, column);
+            // The item view keeps a margin of a few pixels on each side of the text.
+            const int needed = QFontMetrics(cell->font()).horizontalAdvance(cell->text()) + 6;
+            QVERIFY2(needed <= labels->columnWidth(column),
+                     qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                    .arg(cell->text())
+                                    .arg(needed)
+                                    .arg(labels->columnWidth(column))));
+        }
+    }
 }
 
 void TestOrderLines::sizesFollowTheArticle_data()
@@ -216,7 +242,7 @@ void TestOrderLines::sizesFollowTheArticle()
 {
     QFETCH(QString, article);
     QFETCH(QStringList, labels);
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     // Before any article the size columns are empty and grey-green.
     for (int column = Col::FirstSize; column <= Col::LastSize; ++column)
         QCOMPARE(header()->background(column), QColor(175, 175, 128));
@@ -246,7 +272,7 @@ void TestOrderLines::sizesFollowTheArticle()
 
 void TestOrderLines::articleWithoutSizesIsEmptied()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     typeLine(QStringLiteral("NS99"), QStringLiteral("1"));
     QCOMPARE(s.messages.lastText(),
              QStringLiteral("No size for the product or invalid product (Code NS99) !"));
@@ -286,7 +312,7 @@ void TestOrderLines::quantityKeys()
 
 void TestOrderLines::quantitiesTypedInTheGrid()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
     QCOMPARE(current().column(), int(Col::FirstSize));
     // 1, 2, 3, a fourth digit and a letter: 123 stays; backspace is refused on a full cell.
@@ -312,7 +338,7 @@ void TestOrderLines::quantitiesTypedInTheGrid()
 
 void TestOrderLines::lookupsFromTheGrid()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     // The colour of a line without an article cannot be looked up: the cursor goes back
     // to the article, and the right button on the colour opens nothing.
     grid()->setCurrentIndex(model()->index(0, Col::Colore));
@@ -352,7 +378,7 @@ void TestOrderLines::lookupsFromTheGrid()
 
 void TestOrderLines::priceCellCannotBeChanged()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
     grid()->setCurrentIndex(model()->index(0, Col::PrezzoUni));
     s.type(QStringLiteral("9"));
@@ -370,7 +396,7 @@ void TestOrderLines::priceCellCannotBeChanged()
 
 void TestOrderLines::articleWithoutPriceShowsZero()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     typeLine(QStringLiteral("EF56"), QStringLiteral("7"));
     s.type(QStringLiteral("2"));
     s.press(Qt::Key_Return);
@@ -382,7 +408,7 @@ void TestOrderLines::articleWithoutPriceShowsZero()
 
 void TestOrderLines::lineLeftEmptyIsNotKept()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
     s.type(QStringLiteral("1"));
     s.press(Qt::Key_Return);
@@ -399,7 +425,7 @@ void TestOrderLines::lineLeftEmptyIsNotKept()
 
 void TestOrderLines::viewOnlyOrderChangesNothing()
 {
-    OrderSession &s = *m_session;
+    OrderScreen &s = *m_session;
     auto connection = DbConnection::open(s.ordini());
     QVERIFY_OK(connection);
     QVERIFY_OK(Sql::exec(connection->database(),
@@ -408,8 +434,14 @@ void TestOrderLines::viewOnlyOrderChangesNothing()
                                         "NETC_QTATAGLIE3, TOTALEQTA, Prezzo_Uni) VALUES "
                                         "('000009', '0001', 'AB12', '000005', '2', '3', '5', "
                                         "12.5)")));
-    OrderLinesPanel *lines = s.entry->lines();
-    QVERIFY(lines->openViewOnly(QStringLiteral("000009")));
+    for (const char *number : {"000009", "000010"})
+        QVERIFY_OK(Sql::exec(connection->database(),
+                             QStringLiteral("INSERT INTO ORDNETT (NETT_RIFORDINE, ORDNETT_LISTINO, "
+                                            "InviaAMirvol, FlagParziale) VALUES (:n, 'L1', 1, 0)"),
+                             {{QStringLiteral("n"), QString::fromLatin1(number)}}));
+    QVERIFY(s.entry->showArchivedOrder(QStringLiteral("000009")));
+    s.entry->cmdOrdine_Click();
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineCorpo"));
     QCOMPARE(model()->rowCount(), 1); // no new-row line
     auto *totals = s.find<QTableWidget>(QStringLiteral("flxTotale"));
     QCOMPARE(totals->item(0, 0)->text(), QStringLiteral("5"));
@@ -430,9 +462,12 @@ void TestOrderLines::viewOnlyOrderChangesNothing()
     QCOMPARE(model()->rowCount(), 1);
 
     // An order without lines is reported as empty.
+    s.entry->cmdEsci_Click();
     s.messages.clear();
-    QVERIFY(!lines->openViewOnly(QStringLiteral("000010")));
+    QVERIFY(s.entry->showArchivedOrder(QStringLiteral("000010")));
+    s.entry->cmdOrdine_Click();
     QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("Ordine vuoto")});
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmOrdineTestata"));
 }
 
 QTEST_MAIN(TestOrderLines)

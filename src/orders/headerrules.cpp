@@ -1,0 +1,78 @@
+#include "headerrules.h"
+
+#include "orderrules.h"
+#include "storeddate.h"
+
+namespace HeaderRules {
+
+namespace {
+
+HeaderRefusal refused(HeaderRefusal::Field field, const char *italian, const char *english)
+{
+    return {field, MessageText{QString::fromUtf8(italian), QString::fromUtf8(english)}};
+}
+
+} // namespace
+
+QDate typedDate(const QString &text)
+{
+    const QDate strict = StoredDate::parseShown(text);
+    if (strict.isValid())
+        return strict;
+    return QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
+}
+
+QDate referenceDate(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    if (const QDate shown = typedDate(text); shown.isValid())
+        return shown;
+    if (text.size() == 8)
+        return StoredDate::NumeroInData(text);
+    return {};
+}
+
+std::expected<CheckedHeader, HeaderRefusal> check(const HeaderInput &input)
+{
+    using Field = HeaderRefusal::Field;
+    CheckedHeader checked;
+    checked.orderDate = typedDate(input.orderDate);
+    if (!checked.orderDate.isValid())
+        return std::unexpected(refused(Field::OrderDate,
+                                       "Inserire  Data Inserimento ordine correttamente",
+                                       "Please insert order date in the correct format "));
+    if (!OrderRules::orderNumber(input.number))
+        return std::unexpected(refused(Field::Number, "Inserire  Numero ordine correttamente",
+                                       "Please correctly insert the order Number"));
+    checked.number = input.number.trimmed();
+    // Every line carries the delivery date to head office, so a date that is no date is
+    // refused here rather than when the order is saved.
+    checked.deliveryDate = typedDate(input.deliveryDate);
+    if (input.deliveryTerms.trimmed().isEmpty() || !checked.deliveryDate.isValid())
+        return std::unexpected(refused(
+            input.deliveryTerms.trimmed().isEmpty() ? Field::DeliveryTerms : Field::DeliveryDate,
+            "Inserire Data Consegna ordine", "Please insert the order Delivery Date"));
+    if (input.customer.trimmed().isEmpty())
+        return std::unexpected(
+            refused(Field::Customer, "Inserire Cliente valido", "Please insert a valid Customer"));
+    if (input.priceList.trimmed().isEmpty())
+        return std::unexpected(refused(Field::PriceList, "Inserire Listino valido",
+                                       "Please insert a valid price list"));
+    if (input.recipient.trimmed().isEmpty())
+        return std::unexpected(refused(Field::Recipient, "Inserire InvioMerce valido",
+                                       "Please insert a valid recipient"));
+    return checked;
+}
+
+HeaderRefusal numberTaken(const QString &number)
+{
+    return {HeaderRefusal::Field::Number,
+            MessageText{QStringLiteral("Il numero d'ordine %1 è già usato da un altro ordine. "
+                                       "Cambiare il numero.")
+                            .arg(number),
+                        QStringLiteral("Order number %1 is already used by another order. "
+                                       "Please change the number.")
+                            .arg(number)}};
+}
+
+} // namespace HeaderRules
