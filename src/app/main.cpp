@@ -10,6 +10,7 @@
 #include "printordercommand.h"
 #include "splash.h"
 #include "startup.h"
+#include "statscommand.h"
 #include "theme.h"
 
 #include <QApplication>
@@ -29,6 +30,12 @@ int main(int argc, char *argv[])
         QTextStream out(stdout);
         QTextStream err(stderr);
         return runPrintOrderCommand(QGuiApplication::arguments().mid(2), out, err);
+    }
+    if (argc > 1 && qstrcmp(argv[1], "stats") == 0) {
+        QCoreApplication application(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return runStatsCommand(QCoreApplication::arguments().mid(2), out, err);
     }
 
     QApplication application(argc, argv);

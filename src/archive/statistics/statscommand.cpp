@@ -1,0 +1,131 @@
+#include "statscommand.h"
+
+#include "datafolder.h"
+#include "globali.h"
+#include "salesstatistics.h"
+#include "settingsstore.h"
+#include "statisticscsv.h"
+#include "storeddate.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+const QString usage = QStringLiteral(
+    "usage: lorvane stats --kind customers|articles [--season CODE] [--from dd/mm/yyyy] "
+    "[--to dd/mm/yyyy] [--states sent,suspended,tosend] [--rank quantity|value] "
+    "[--article CODE] [--customer CODE] [--colour CODE] [--top 5|10] [--csv FILE] "
+    "[--data-dir DIR]");
+
+// Applies --states; false when a word is unknown.
+bool readStates(const QString &list, StatisticsInput &input)
+{
+    input.sent = input.suspended = input.toSend = false;
+    for (const QString &word : list.split(u',', Qt::SkipEmptyParts)) {
+        const QString state = word.trimmed().toLower();
+        if (state == u"sent")
+            input.sent = true;
+        else if (state == u"suspended")
+            input.suspended = true;
+        else if (state == u"tosend")
+            input.toSend = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runStatsCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QCommandLineParser parser;
+    const auto option = [](const char *name, const char *value) {
+        return QCommandLineOption(QString::fromLatin1(name), QString(), QString::fromLatin1(value));
+    };
+    const QCommandLineOption kind = option("kind", "KIND"), season = option("season", "CODE"),
+                             from = option("from", "DATE"), to = option("to", "DATE"),
+                             states = option("states", "LIST"), rank = option("rank", "BY"),
+                             article = option("article", "CODE"),
+                             customer = option("customer", "CODE"),
+                             colour = option("colour", "CODE"), top = option("top", "N"),
+                             csv = option("csv", "FILE"), dataDir = option("data-dir", "DIR");
+    parser.addOptions(
+        {kind, season, from, to, states, rank, article, customer, colour, top, csv, dataDir});
+    const QString chosenKind =
+        parser.parse(QStringList{QStringLiteral("lorvane stats")} + arguments) ? parser.value(kind)
+                                                                               : QString();
+    const QString chosenRank = parser.value(rank);
+    const QString chosenTop = parser.value(top);
+    StatisticsInput input;
+    const bool statesRead = !parser.isSet(states) || readStates(parser.value(states), input);
+    if ((chosenKind != u"customers" && chosenKind != u"articles") ||
+        !parser.positionalArguments().isEmpty() || !statesRead ||
+        (parser.isSet(rank) && chosenRank != u"quantity" && chosenRank != u"value") ||
+        (parser.isSet(top) && chosenTop != u"5" && chosenTop != u"10")) {
+        err << usage << '\n';
+        return 2;
+    }
+
+    const DataFolder folder(DataFolder::resolve(parser.value(dataDir)));
+    auto settings = SettingsStore::read(folder.ordiniPath(), QStringLiteral("IT"));
+    if (!settings) {
+        err << settings.error().message << '\n';
+        return 1;
+    }
+    Globali state;
+    if (*settings) {
+        state.enterprise = (*settings)->enterprise;
+        state.agent = (*settings)->agent.value_or(QString());
+        state.season = (*settings)->season;
+        state.language = (*settings)->language;
+    }
+    const QDate today = QDate::currentDate();
+    input.season = parser.isSet(season) ? parser.value(season) : state.season;
+    input.from = parser.isSet(from) ? parser.value(from)
+                                    : QStringLiteral("01/07/") + QString::number(today.year());
+    input.to = parser.isSet(to) ? parser.value(to) : StoredDate::formatShown(today);
+    input.byValue = chosenRank == u"value";
+    input.byQuantity = !input.byValue;
+    const auto only = [&parser](const QCommandLineOption &given, bool &all, bool &one,
+                                QString &code) {
+        if (parser.isSet(given)) {
+            all = false;
+            one = true;
+            code = parser.value(given);
+        }
+    };
+    only(article, input.allArticles, input.oneArticle, input.article);
+    only(customer, input.allCustomers, input.oneCustomer, input.customer);
+    only(colour, input.allColours, input.oneColour, input.colour);
+    input.top = chosenTop.toInt();
+
+    const bool english = state.english();
+    auto filter = StatisticsFilters::ControllaFiltri(input);
+    if (!filter) {
+        err << (english ? filter.error().english : filter.error().italian) << '\n';
+        return 1;
+    }
+    const StatisticsKind rankingKind =
+        chosenKind == u"customers" ? StatisticsKind::Customers : StatisticsKind::Articles;
+    auto result = SalesStatistics(folder.ordiniPath(), folder.anagraficaPath(), state)
+                      .CalcolaStatistiche(rankingKind, *filter);
+    if (!result) {
+        err << (english ? result.error().english : result.error().italian) << '\n';
+        return 1;
+    }
+    const QByteArray table = StatisticsCsv::write(*result, filter->top);
+    if (!parser.isSet(csv)) {
+        out << QString::fromUtf8(table);
+        return 0;
+    }
+    QSaveFile file(parser.value(csv));
+    if (!file.open(QIODevice::WriteOnly) || file.write(table) != table.size() || !file.commit()) {
+        err << file.errorString() << '\n';
+        return 1;
+    }
+    return 0;
+}
