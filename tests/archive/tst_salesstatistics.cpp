@@ -2,14 +2,19 @@
 #include "dbconnection.h"
 #include "globali.h"
 #include "masterfixture.h"
+#include "reportlayout.h"
+#include "reportrenderer.h"
 #include "salesstatistics.h"
 #include "sql.h"
 #include "sqltestutil.h"
 #include "statisticscsv.h"
 #include "statisticsfilters.h"
+#include "statisticsreport.h"
 #include "statscommand.h"
 #include "storeddate.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -418,6 +423,73 @@ private slots:
             QCOMPARE(err, output);
         else
             QVERIFY(err.startsWith(QStringLiteral("usage: lorvane stats")));
+    }
+
+    void report_data()
+    {
+        QTest::addColumn<StatisticsKind>("kind");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("customers, italian")
+            << StatisticsKind::Customers << false
+            << QStringList{"Report Clienti",
+                           "Articoli  Top 5",
+                           "Ordini  dal 01/01/2027 al 01/03/2027",
+                           "Articoli :  Tutti",
+                           "N° Ordini  4 ( Inviati  Sospesi  Da Inviare  )",
+                           "Clienti :  Tutti",
+                           "Codice",
+                           "Ragione Sociale",
+                           "Media Qta",
+                           "Stampa del 14/02/2028",
+                           "Totali",
+                           "37",
+                           "291,00",
+                           "Alfa Moda"};
+        QTest::newRow("articles, english")
+            << StatisticsKind::Articles << true
+            << QStringList{"Report Products",
+                           "Products  Top 5",
+                           "Orders  dal 01/01/2027",
+                           "Products :  All",
+                           "N° Orders  4 ( Sent Suspended To be sent  )",
+                           "Customers :  All",
+                           "Product",
+                           "Description",
+                           "Print of 14/02/2028",
+                           "Totali",
+                           "Giacca"};
+    }
+
+    void report()
+    {
+        QFETCH(StatisticsKind, kind);
+        QFETCH(bool, english);
+        QFETCH(QStringList, texts);
+        StatisticsInput input;
+        input.season = QStringLiteral("PE27");
+        input.from = QStringLiteral("01/01/2027");
+        input.to = QStringLiteral("01/03/2027");
+        input.sent = input.suspended = input.toSend = true;
+        input.top = 5;
+        auto filter = StatisticsFilters::ControllaFiltri(input);
+        QVERIFY(filter);
+        auto result = statistics().CalcolaStatistiche(kind, *filter);
+        QVERIFY(result);
+        const ReportLayout layout = ReportLayout::lay(StatisticsReport::build(
+            kind, input, *result, english, QDate(2028, 2, 14), QLocale(QLocale::Italian)));
+        QFile pdf(m_dir->filePath(QStringLiteral("report.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        QVERIFY(ReportRenderer::writePdf(layout, pdf, QStringLiteral("report")));
+        pdf.close();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf.fileName(), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        // poppler squeezes runs of blanks, so the texts are compared squeezed too.
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const QString &expected : texts)
+            QVERIFY2(printed.contains(expected.simplified()), qPrintable(expected));
     }
 
     void padsTypedCodes()
