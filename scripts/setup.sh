@@ -10,6 +10,7 @@ packages=(
   python3-pyftpdlib
   libgtest-dev
   poppler-utils fontconfig fonts-liberation2 fonts-dejavu-core
+  sqlite3
   xvfb xauth
 )
 

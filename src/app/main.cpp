@@ -13,6 +13,7 @@
 #include "settingsstore.h"
 #include "splash.h"
 #include "startup.h"
+#include "statscommand.h"
 #include "theme.h"
 #include "transmitcommand.h"
 
@@ -131,6 +132,14 @@ int main(int argc, char *argv[])
              return folder ? runRestoreCommand(DataFolder::resolve(context.dataDir), *folder,
                                                context.parser.isSet(QStringLiteral("yes")))
                            : 2;
+         }});
+    commandLine.addCommand(
+        {QStringLiteral("stats"),
+         QStringLiteral("Rank customers or articles by quantity or value, as CSV."),
+         declareStatsOptions, [](const CommandLine::Context &context) {
+             QTextStream out(stdout);
+             QTextStream err(stderr);
+             return runStats(context.parser, context.dataDir, out, err);
          }});
     commandLine.addCommand({QStringLiteral("print-order"),
                             QStringLiteral("Write the confirmation of a stored order as a PDF."),

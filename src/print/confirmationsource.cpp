@@ -4,22 +4,20 @@
 #include "masterdataqueries.h"
 #include "orderstore.h"
 #include "settingsnames.h"
+#include "sqlfunctions.h"
 #include "storeddate.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
-// The number a stored text holds: its leading digits ("" and text that is no number: 0).
+// Quantities are stored as text and read like the queries read them (Val); a damaged
+// value cannot overflow the count.
 qint64 numberIn(const QString &text)
 {
-    qint64 value = 0;
-    for (const QChar c : text.trimmed()) {
-        if (!c.isDigit() || value > 99'999'999'999LL)
-            break;
-        value = value * 10 + c.digitValue();
-    }
-    return value;
+    constexpr double largest = 1e15;
+    return qint64(std::clamp(jetVal(text), -largest, largest));
 }
 
 QString orDefault(const std::expected<std::optional<QString>, DbError> &name,

@@ -52,6 +52,8 @@ PrintPanel::PrintPanel(const DataFolder &folder, const Globali &state, Messages 
     setUpPaper(m_previewPrinter);
     m_preview = new QPrintPreviewWidget(&m_previewPrinter, this);
     m_preview->setObjectName(QStringLiteral("VSP"));
+    // The page's width fills the frame: the lines read without zooming.
+    m_preview->fitToWidth();
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
         if (m_confirmation)
             ReportRenderer::render(m_confirmation->layout, *printer);
@@ -232,7 +234,9 @@ void PrintPanel::cmdPdf_Click()
 {
     if (!m_confirmation)
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
     const QString suggested = QDir(folder).filePath(
         ConfirmationPrint::suggestedFileName(m_confirmation->number, m_state.english()));
     const QString path = m_choosePdfFile(suggested);

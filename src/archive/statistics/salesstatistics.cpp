@@ -1,0 +1,368 @@
+#include "salesstatistics.h"
+
+#include "dbconnection.h"
+#include "globali.h"
+#include "orderrules.h"
+#include "sqlfunctions.h"
+#include "storeddate.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDriver>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+// Statements run on the raw connection: a million lines are read in one pass without a
+// QVariant per value. Values are bound, never pasted into the text.
+class RawStatement final {
+public:
+    RawStatement(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    ~RawStatement() { sqlite3_finalize(m_statement); }
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
+
+    void bind(int index, const QString &value)
+    {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    // False at the end or on an error (then error() is not empty).
+    bool next()
+    {
+        if (!m_statement)
+            return false;
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+        return false;
+    }
+    QByteArray bytes(int column) const
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return text ? QByteArray(text, sqlite3_column_bytes(m_statement, column)) : QByteArray();
+    }
+    const char *text(int column) const
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return text ? text : "";
+    }
+    double real(int column) const { return sqlite3_column_double(m_statement, column); }
+    int integer(int column) const { return sqlite3_column_int(m_statement, column); }
+    QString error() const { return m_error; }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+    QString m_error;
+};
+
+sqlite3 *rawHandle(const DbConnection &connection)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+// Val of a stored quantity: plain digits, the usual case, are read here; anything else the
+// way the queries read it.
+double quantityOf(const char *text)
+{
+    double value = 0;
+    const char *c = text;
+    for (; *c >= '0' && *c <= '9'; ++c)
+        value = value * 10 + (*c - '0');
+    if (*c == '\0' && c != text)
+        return value;
+    return jetVal(QString::fromUtf8(text));
+}
+
+// The text columns compare without letter case, as the tables declare them.
+QByteArray folded(QByteArray text)
+{
+    for (char &c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return text;
+}
+
+struct Header {
+    QByteArray enterprise; // folded
+    QByteArray season;     // folded
+    QByteArray customer;   // folded
+    QByteArray customerName;
+    bool counted = false;
+    qsizetype group = -1; // the customer group of its lines, once known
+};
+
+// Compares like the NOCASE columns do: ASCII letters without case, the rest byte by byte.
+int compareFolded(const char *a, const char *b)
+{
+    for (;; ++a, ++b) {
+        char x = *a;
+        char y = *b;
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 'a' + 'A');
+        if (x != y || x == '\0')
+            return static_cast<unsigned char>(x) - static_cast<unsigned char>(y);
+    }
+}
+
+// A lookup key for a text column without copying it when it has no small letters.
+QByteArray lookupKey(const char *text, QByteArray &scratch)
+{
+    const qsizetype length = qsizetype(std::strlen(text));
+    if (std::none_of(text, text + length, [](char c) { return c >= 'a' && c <= 'z'; }))
+        return QByteArray::fromRawData(text, length);
+    scratch = folded(QByteArray(text, length));
+    return scratch;
+}
+
+struct Group {
+    QByteArray code;
+    QByteArray name; // Desc_Cliente or DESC_ART of the group, which sorts column 2
+    double price = 0;
+    double quantity = 0;
+    double value = 0;
+};
+
+MessageText readError(const QString &detail)
+{
+    return {QStringLiteral("Errore database (statistiche): ") + detail,
+            QStringLiteral("Database error (statistics): ") + detail};
+}
+
+bool stateChosen(const QList<OrderState> &states, bool inviaAMirvol, bool flagParziale)
+{
+    const std::optional<OrderState> state = OrderRules::stateOf(inviaAMirvol, flagParziale);
+    return state && states.contains(*state);
+}
+
+} // namespace
+
+SalesStatistics::SalesStatistics(QString ordiniPath, QString anagraficaPath, const Globali &state)
+    : m_ordiniPath(std::move(ordiniPath))
+    , m_anagraficaPath(std::move(anagraficaPath))
+    , m_state(state)
+{}
+
+std::expected<StatisticsResult, MessageText>
+SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter &filter,
+                                    StatisticsSort sort, bool descending) const
+{
+    auto connection = DbConnection::open(m_ordiniPath);
+    if (!connection)
+        return std::unexpected(readError(connection.error().message));
+    sqlite3 *db = rawHandle(*connection);
+    if (!db)
+        return std::unexpected(readError(QStringLiteral("not an SQLite connection")));
+
+    // The headers of the season's orders in the chosen states, by number.
+    QHash<QByteArray, Header> headers;
+    {
+        RawStatement statement(db, "SELECT NETT_RIFORDINE, Ditta, NETT_CLIENTE, InviaAMirvol, "
+                                   "FlagParziale, Desc_Cliente FROM ORDNETT "
+                                   "WHERE NETT_STAGIONE = ?1");
+        statement.bind(1, filter.season);
+        while (statement.next()) {
+            if (!stateChosen(filter.states, statement.integer(3) != 0, statement.integer(4) != 0))
+                continue;
+            headers.insert(folded(statement.bytes(0)),
+                           Header{folded(statement.bytes(1)), folded(filter.season.toUtf8()),
+                                  folded(statement.bytes(2)), statement.bytes(5)});
+        }
+        if (!statement.error().isEmpty())
+            return std::unexpected(readError(statement.error()));
+    }
+
+    // Season and period are compared here rather than by the database: its case-blind
+    // text comparisons cost more than the whole pass.
+    QByteArray sql = "SELECT NETT_RIFORDINE, Ditta, NETT_STAGIONE, NETT_CLIENTE, "
+                     "NETT_DATARIFORDINE, NETC_ARTICOLO, DESC_ART, TOTALEQTA, NETC_PREZZO "
+                     "FROM ORDNETC WHERE 1";
+    if (filter.article)
+        sql += " AND NETC_ARTICOLO = ?1";
+    if (filter.customer)
+        sql += " AND NETT_CLIENTE = ?2";
+    if (filter.colour)
+        sql += " AND NETC_COLORE = ?3";
+    RawStatement lines(db, sql.constData());
+    if (filter.article)
+        lines.bind(1, *filter.article);
+    if (filter.customer)
+        lines.bind(2, *filter.customer);
+    if (filter.colour)
+        lines.bind(3, *filter.colour);
+    const QByteArray from = StoredDate::DataInNumero(filter.from).toUtf8();
+    const QByteArray to = StoredDate::DataInNumero(filter.to).toUtf8();
+
+    QList<Group> groups;
+    QHash<QByteArray, qsizetype> groupIndex;
+    int orderCount = 0;
+    QByteArray key;
+    QByteArray scratch;
+    while (lines.next()) {
+        const auto header = headers.find(lookupKey(lines.text(0), scratch));
+        if (header == headers.end() || compareFolded(lines.text(1), header->enterprise) != 0 ||
+            compareFolded(lines.text(2), header->season) != 0 ||
+            compareFolded(lines.text(3), header->customer) != 0)
+            continue;
+        const char *date = lines.text(4);
+        if (compareFolded(date, from) < 0 || compareFolded(date, to) > 0)
+            continue;
+        if (!header->counted) {
+            header->counted = true;
+            ++orderCount;
+        }
+        const double quantity = quantityOf(lines.text(7));
+        const double price = lines.real(8);
+        qsizetype index = -1;
+        if (kind == StatisticsKind::Customers && !filter.article) {
+            // All lines of an order fall in the group of its customer and name.
+            index = header->group;
+            if (index < 0) {
+                key = header->customer + '\x1f' + header->customerName;
+                index = groupIndex.value(key, -1);
+                if (index < 0) {
+                    index = groups.size();
+                    groupIndex.insert(key, index);
+                    groups << Group{header->customer, header->customerName, 0, 0, 0};
+                }
+                header->group = index;
+            }
+        } else {
+            Group group;
+            key.clear();
+            if (kind == StatisticsKind::Customers) {
+                // One article: a customer per name and article description.
+                group.code = header->customer;
+                group.name = header->customerName;
+                key.append(group.code).append('\x1f').append(group.name).append('\x1f');
+                key.append(lines.text(6));
+            } else {
+                group.code = folded(lines.bytes(5));
+                group.name = lines.bytes(6);
+                group.price = price;
+                key.append(group.code).append('\x1f').append(group.name).append('\x1f');
+                key.append(reinterpret_cast<const char *>(&group.price), sizeof group.price);
+            }
+            index = groupIndex.value(key, -1);
+            if (index < 0) {
+                index = groups.size();
+                groupIndex.insert(key, index);
+                groups << group;
+            }
+        }
+        Group &group = groups[index];
+        group.quantity += quantity;
+        if (kind == StatisticsKind::Customers)
+            group.value += quantity * price;
+    }
+    if (!lines.error().isEmpty())
+        return std::unexpected(readError(lines.error()));
+    if (orderCount == 0)
+        return std::unexpected(
+            MessageText{QStringLiteral("Nessun ordine trovato con le condizioni impostate!"),
+                        QStringLiteral("No order match the filter criteria!")});
+
+    // Groups come out in key order, as a grouping database returns them; a stable sort then
+    // keeps that order between ties.
+    QList<QByteArray> keys = groupIndex.keys();
+    std::ranges::sort(keys);
+    QList<Group> ranked;
+    ranked.reserve(keys.size());
+    for (const QByteArray &each : std::as_const(keys)) {
+        Group group = groups.at(groupIndex.value(each));
+        if (kind == StatisticsKind::Articles)
+            group.value = group.quantity * group.price;
+        ranked << group;
+    }
+    std::function<bool(const Group &, const Group &)> before;
+    switch (sort) {
+    case StatisticsSort::Ranking:
+        if (filter.byValue)
+            before = [](const Group &a, const Group &b) {
+                return a.value > b.value;
+            };
+        else
+            before = [](const Group &a, const Group &b) {
+                return a.quantity > b.quantity;
+            };
+        break;
+    case StatisticsSort::Code:
+        before = [](const Group &a, const Group &b) {
+            return a.code < b.code;
+        };
+        break;
+    case StatisticsSort::Description:
+        before = [](const Group &a, const Group &b) {
+            return folded(a.name) < folded(b.name);
+        };
+        break;
+    case StatisticsSort::Quantity:
+        before = [](const Group &a, const Group &b) {
+            return a.quantity < b.quantity;
+        };
+        break;
+    case StatisticsSort::Value:
+        before = [](const Group &a, const Group &b) {
+            return a.value < b.value;
+        };
+        break;
+    case StatisticsSort::None:
+        break;
+    }
+    if (before) {
+        if (descending && sort != StatisticsSort::Ranking)
+            std::ranges::stable_sort(ranked,
+                                     [&](const Group &a, const Group &b) { return before(b, a); });
+        else
+            std::ranges::stable_sort(ranked, before);
+    }
+
+    // Names from the master data, read once for all the codes.
+    QHash<QByteArray, QString> names;
+    {
+        auto master = DbConnection::open(m_anagraficaPath);
+        if (sqlite3 *anagrafica = master ? rawHandle(*master) : nullptr) {
+            const bool customers = kind == StatisticsKind::Customers;
+            RawStatement statement(anagrafica, customers
+                                                   ? "SELECT conto, ragionesociale FROM clienti "
+                                                     "WHERE ditta = ?1 AND agente = ?2"
+                                                   : "SELECT Articolo, Descrizione FROM Articoli "
+                                                     "WHERE Ditta = ?1 AND Stagione = ?2");
+            statement.bind(1, m_state.enterprise);
+            statement.bind(2, customers ? m_state.agent : m_state.season);
+            while (statement.next()) {
+                const QByteArray code = folded(statement.bytes(0));
+                if (!names.contains(code))
+                    names.insert(code, QString::fromUtf8(statement.bytes(1)));
+            }
+        }
+    }
+
+    StatisticsResult result;
+    result.orderCount = orderCount;
+    result.rows.reserve(ranked.size());
+    for (const Group &group : std::as_const(ranked)) {
+        result.rows << StatisticsRow{QString::fromUtf8(group.code), names.value(group.code),
+                                     group.quantity, group.value};
+        // The quantity total is a whole number after every addition.
+        result.totalQuantity = std::llround(double(result.totalQuantity) + group.quantity);
+        result.totalValue += group.value;
+    }
+    return result;
+}

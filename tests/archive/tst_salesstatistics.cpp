@@ -1,0 +1,504 @@
+#include "datafolder.h"
+#include "dbconnection.h"
+#include "globali.h"
+#include "masterfixture.h"
+#include "reportlayout.h"
+#include "reportrenderer.h"
+#include "salesstatistics.h"
+#include "sql.h"
+#include "sqltestutil.h"
+#include "statisticscsv.h"
+#include "statisticsfilters.h"
+#include "statisticsreport.h"
+#include "statscommand.h"
+#include "storeddate.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Orders of season PE27 (period 2027) unless said otherwise:
+//   000001 C1 sent        A1 10 × 5.00, A2 3 × 20.00 (colour 000012), and a line whose
+//                         customer differs from its header (not joined, not counted)
+//   000002 C2 sent        A1 4 × 6.00, A1 1 × 5.00
+//   000003 C1 suspended   A2 7 × 20.00 (colour 000012)
+//   000004 C3 to send     A3 "12abc" × 1.00 (Val reads 12)
+//   000005 C2 sent        season AI26: A1 100 × 5.00
+//   000006 C2 sent        dated 2026, before the period: A1 50 × 5.00
+//   000007…000012 C4…C9 sent in June, A3 1 × 1.00 each
+struct Line {
+    QString customer;
+    QString article;
+    QString quantity;
+    double price;
+    QString colour = QStringLiteral("000005");
+};
+
+void addOrder(const QSqlDatabase &db, int number, const QString &customer, OrderState state,
+              const QList<Line> &lines, const QString &season = QStringLiteral("PE27"),
+              const QDate &date = QDate(2027, 2, 1))
+{
+    const QString orderNumber = QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+    const QString stored = StoredDate::DataInNumero(date);
+    QVERIFY_OK(Sql::exec(
+        db,
+        QStringLiteral("INSERT INTO ORDNETT (Ditta, NETT_CLIENTE, NETT_STAGIONE, NETT_RIFORDINE, "
+                       "NETT_DATARIFORDINE, ORDNETT_CLIENTE, InviaAMirvol, FlagParziale, "
+                       "Desc_Cliente) VALUES ('D1', :c, :s, :n, :d, :c, :i, :f, :name)"),
+        {{"c", customer},
+         {"s", season},
+         {"n", orderNumber},
+         {"d", stored},
+         {"i", state == OrderState::ToSend ? 1 : 0},
+         {"f", state == OrderState::Suspended ? 1 : 0},
+         {"name", QString(u"Cliente " + customer)}}));
+    int progressive = 0;
+    for (const Line &line : lines) {
+        QVERIFY_OK(Sql::exec(
+            db,
+            QStringLiteral("INSERT INTO ORDNETC (Ditta, NETT_CLIENTE, NETT_STAGIONE, "
+                           "NETT_RIFORDINE, NETT_DATARIFORDINE, NETC_PROGRESSIVO, NETC_ARTICOLO, "
+                           "NETC_COLORE, TOTALEQTA, NETC_PREZZO, DESC_ART) VALUES ('D1', :c, :s, "
+                           ":n, :d, :p, :a, :col, :q, :price, :desc)"),
+            {{"c", line.customer.isEmpty() ? customer : line.customer},
+             {"s", season},
+             {"n", orderNumber},
+             {"d", stored},
+             {"p", QStringLiteral("%1").arg(++progressive, 4, 10, QLatin1Char('0'))},
+             {"a", line.article},
+             {"col", line.colour},
+             {"q", line.quantity},
+             {"price", line.price},
+             {"desc", QString(u"Articolo " + line.article)}}));
+    }
+}
+
+StatisticsFilter allStates()
+{
+    StatisticsFilter filter;
+    filter.season = QStringLiteral("PE27");
+    filter.from = QDate(2027, 1, 1);
+    filter.to = QDate(2027, 12, 31);
+    filter.states = {OrderState::Sent, OrderState::Suspended, OrderState::ToSend};
+    return filter;
+}
+
+// "code quantity value" per row.
+QStringList rowsOf(const StatisticsResult &result)
+{
+    QStringList rows;
+    for (const StatisticsRow &row : result.rows)
+        rows << QStringLiteral("%1 %2 %3").arg(row.code).arg(row.quantity).arg(row.value);
+    return rows;
+}
+
+} // namespace
+
+using Adjust = std::function<void(StatisticsFilter &)>;
+Q_DECLARE_METATYPE(Adjust)
+Q_DECLARE_METATYPE(StatisticsKind)
+Q_DECLARE_METATYPE(StatisticsSort)
+using FilterChange = std::function<void(StatisticsInput &)>;
+Q_DECLARE_METATYPE(FilterChange)
+
+class TestSalesStatistics final : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Globali m_state;
+
+    SalesStatistics statistics() const
+    {
+        const DataFolder folder(m_dir->path());
+        return SalesStatistics(folder.ordiniPath(), folder.anagraficaPath(), m_state);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        const DataFolder folder(m_dir->path());
+        QVERIFY_OK(folder.prepare());
+        QVERIFY_OK(writeMasterData(
+            folder.anagraficaPath(),
+            {"INSERT INTO clienti (ditta, agente, conto, ragionesociale) VALUES "
+             "('D1', 'A01', 'C1', 'Alfa Moda'), ('D1', 'A01', 'C2', 'Beta Boutique')",
+             "INSERT INTO Articoli (Ditta, Stagione, Articolo, Descrizione) VALUES "
+             "('D1', 'PE27', 'A1', 'Giacca'), ('D1', 'PE27', 'A2', 'Cappotto')"}));
+        m_state.enterprise = QStringLiteral("D1");
+        m_state.agent = QStringLiteral("A01");
+        m_state.season = QStringLiteral("PE27");
+
+        auto connection = DbConnection::open(folder.ordiniPath());
+        QVERIFY_OK(connection);
+        const QSqlDatabase db = connection->database();
+        addOrder(db, 1, "C1", OrderState::Sent,
+                 {{"", "A1", "10", 5}, {"", "A2", "3", 20, "000012"}, {"C9", "A1", "99", 5}});
+        addOrder(db, 2, "C2", OrderState::Sent, {{"", "A1", "4", 6}, {"", "A1", "1", 5}});
+        addOrder(db, 3, "C1", OrderState::Suspended, {{"", "A2", "7", 20, "000012"}});
+        addOrder(db, 4, "C3", OrderState::ToSend, {{"", "A3", "12abc", 1}});
+        addOrder(db, 5, "C2", OrderState::Sent, {{"", "A1", "100", 5}}, "AI26");
+        addOrder(db, 6, "C2", OrderState::Sent, {{"", "A1", "50", 5}}, "PE27", QDate(2026, 12, 15));
+        for (int i = 4; i <= 9; ++i)
+            addOrder(db, 3 + i, QStringLiteral("C%1").arg(i), OrderState::Sent,
+                     {{"", "A3", "1", 1}}, "PE27", QDate(2027, 6, 1));
+    }
+
+    void ranks_data()
+    {
+        QTest::addColumn<StatisticsKind>("kind");
+        QTest::addColumn<Adjust>("adjust");
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<QStringList>("rows");
+        const auto customers = StatisticsKind::Customers;
+        const auto articles = StatisticsKind::Articles;
+        const Adjust none = [](StatisticsFilter &) {
+        };
+        const auto states = [](QList<OrderState> chosen) {
+            return Adjust([chosen](StatisticsFilter &f) {
+                f.states = chosen;
+                f.to = QDate(2027, 3, 1); // leaves out the small orders of C4…C9
+            });
+        };
+        QTest::newRow("customers by quantity")
+            << customers << states({OrderState::Sent, OrderState::Suspended, OrderState::ToSend})
+            << 4 << QStringList{"C1 20 250", "C3 12 12", "C2 5 29"};
+        QTest::newRow("customers by value") << customers << Adjust([](StatisticsFilter &f) {
+            f.byValue = true;
+            f.to = QDate(2027, 3, 1);
+        }) << 4 << QStringList{"C1 20 250", "C2 5 29", "C3 12 12"};
+        QTest::newRow("articles at each price")
+            << articles << states({OrderState::Sent, OrderState::Suspended, OrderState::ToSend})
+            << 4 << QStringList{"A3 12 12", "A1 11 55", "A2 10 200", "A1 4 24"};
+        QTest::newRow("articles by value") << articles << Adjust([](StatisticsFilter &f) {
+            f.byValue = true;
+            f.to = QDate(2027, 3, 1);
+        }) << 4 << QStringList{"A2 10 200", "A1 11 55", "A1 4 24", "A3 12 12"};
+        QTest::newRow("sent only")
+            << customers << states({OrderState::Sent}) << 2 << QStringList{"C1 13 110", "C2 5 29"};
+        QTest::newRow("suspended only")
+            << customers << states({OrderState::Suspended}) << 1 << QStringList{"C1 7 140"};
+        QTest::newRow("to send only")
+            << customers << states({OrderState::ToSend}) << 1 << QStringList{"C3 12 12"};
+        QTest::newRow("sent and suspended")
+            << customers << states({OrderState::Sent, OrderState::Suspended}) << 3
+            << QStringList{"C1 20 250", "C2 5 29"};
+        QTest::newRow("one article")
+            << customers << Adjust([](StatisticsFilter &f) { f.article = QStringLiteral("A1"); })
+            << 2 << QStringList{"C1 10 50", "C2 5 29"};
+        QTest::newRow("one customer")
+            << articles << Adjust([](StatisticsFilter &f) { f.customer = QStringLiteral("C2"); })
+            << 1 << QStringList{"A1 4 24", "A1 1 5"};
+        QTest::newRow("one colour")
+            << customers << Adjust([](StatisticsFilter &f) { f.colour = QStringLiteral("000012"); })
+            << 2 << QStringList{"C1 10 200"};
+        QTest::newRow("whole period with the small orders")
+            << customers << none << 10
+            << QStringList{"C1 20 250", "C3 12 12", "C2 5 29", "C4 1 1", "C5 1 1",
+                           "C6 1 1",    "C7 1 1",   "C8 1 1",  "C9 1 1"};
+    }
+
+    void ranks()
+    {
+        QFETCH(StatisticsKind, kind);
+        QFETCH(Adjust, adjust);
+        QFETCH(int, orders);
+        QFETCH(QStringList, rows);
+        StatisticsFilter filter = allStates();
+        adjust(filter);
+        auto result = statistics().CalcolaStatistiche(kind, filter);
+        QVERIFY(result);
+        QCOMPARE(result->orderCount, orders);
+        QCOMPARE(rowsOf(*result), rows);
+    }
+
+    void namesAverageTopAndTotals()
+    {
+        StatisticsFilter filter = allStates();
+        filter.states = {OrderState::Sent};
+        auto result = statistics().CalcolaStatistiche(StatisticsKind::Customers, filter);
+        QVERIFY(result);
+        QCOMPARE(result->rows.size(), 8);
+        QCOMPARE(result->rows.first().description, QStringLiteral("Alfa Moda"));
+        QCOMPARE(result->rows.at(1).description, QStringLiteral("Beta Boutique"));
+        QCOMPARE(result->rows.at(2).description, QString()); // no master-data row
+        // The average divides by the orders of the whole selection (8), not of the row.
+        QCOMPARE(result->orderCount, 8);
+        QCOMPARE(result->average(result->rows.first()), 13.0 / 8);
+        // Top 5 keeps five rows; the totals are those of all eight.
+        QCOMPARE(result->shown(5).size(), 5);
+        QCOMPARE(result->shown(10).size(), 8);
+        QCOMPARE(result->totalQuantity, 24);
+        QCOMPARE(result->totalValue, 145.0);
+        const QStringList csv =
+            QString::fromUtf8(StatisticsCsv::write(*result, 5)).split(QStringLiteral("\r\n"));
+        QCOMPARE(csv.size(), 7); // header, five rows, the empty piece after the last CR LF
+        QCOMPARE(csv.first(),
+                 QStringLiteral("rank,code,description,average quantity,quantity,value"));
+        QVERIFY(csv.at(1).startsWith(QStringLiteral("1,C1,Alfa Moda,1.6")));
+        QVERIFY(csv.at(1).endsWith(QStringLiteral(",13,110.00")));
+    }
+
+    void sortsByColumn_data()
+    {
+        QTest::addColumn<StatisticsSort>("sort");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("code") << StatisticsSort::Code << false << QStringList{"C1", "C2", "C3"};
+        QTest::newRow("code, again")
+            << StatisticsSort::Code << true << QStringList{"C3", "C2", "C1"};
+        QTest::newRow("quantity") << StatisticsSort::Quantity << false
+                                  << QStringList{"C2", "C3", "C1"};
+        QTest::newRow("quantity, again")
+            << StatisticsSort::Quantity << true << QStringList{"C1", "C3", "C2"};
+        QTest::newRow("value") << StatisticsSort::Value << false << QStringList{"C3", "C2", "C1"};
+        QTest::newRow("description")
+            << StatisticsSort::Description << true << QStringList{"C3", "C2", "C1"};
+        QTest::newRow("no column")
+            << StatisticsSort::None << false << QStringList{"C1", "C2", "C3"};
+    }
+
+    void sortsByColumn()
+    {
+        QFETCH(StatisticsSort, sort);
+        QFETCH(bool, descending);
+        QFETCH(QStringList, codes);
+        StatisticsFilter filter = allStates();
+        filter.to = QDate(2027, 3, 1);
+        auto result =
+            statistics().CalcolaStatistiche(StatisticsKind::Customers, filter, sort, descending);
+        QVERIFY(result);
+        QStringList found;
+        for (const StatisticsRow &row : result->rows)
+            found << row.code;
+        QCOMPARE(found, codes);
+    }
+
+    void nothingMatches()
+    {
+        StatisticsFilter filter = allStates();
+        filter.season = QStringLiteral("XX99");
+        auto result = statistics().CalcolaStatistiche(StatisticsKind::Articles, filter);
+        QVERIFY(!result);
+        QCOMPARE(result.error().italian,
+                 QStringLiteral("Nessun ordine trovato con le condizioni impostate!"));
+    }
+
+    void checksFilters_data()
+    {
+        QTest::addColumn<FilterChange>("change");
+        QTest::addColumn<QString>("message");
+        using Change = std::function<void(StatisticsInput &)>;
+        const auto row = [](const char *name, Change change, const char *message) {
+            QTest::newRow(name) << change << QString::fromUtf8(message);
+        };
+        row(
+            "season", [](StatisticsInput &i) { i.season = QStringLiteral("  "); },
+            "Inserire stagione valida!");
+        row(
+            "start date", [](StatisticsInput &i) { i.from = QStringLiteral("1/1/2027"); },
+            "Inserire Data inizio periodo valida ! (dd/mm/yyyy)");
+        row(
+            "end date", [](StatisticsInput &i) { i.to = QStringLiteral("31/02/2027"); },
+            "Inserire Data fine periodo valida! (dd/mm/yyyy)");
+        row(
+            "no state", [](StatisticsInput &i) { i.sent = false; },
+            "Selezionare almeno uno Stato ordine");
+        row(
+            "no ranking", [](StatisticsInput &i) { i.byQuantity = false; },
+            "Selezionare almeno un tipo di Classifica!");
+        row(
+            "no article filter", [](StatisticsInput &i) { i.allArticles = false; },
+            "Selezionare almeno un tipo di filtro Articolo!");
+        row(
+            "no article",
+            [](StatisticsInput &i) {
+                i.allArticles = false;
+                i.oneArticle = true;
+            },
+            "Inserire un Articolo valido!");
+        row(
+            "no colour filter", [](StatisticsInput &i) { i.allColours = false; },
+            "Selezionare almeno un tipo di filtro Colore!");
+        row(
+            "no colour",
+            [](StatisticsInput &i) {
+                i.allColours = false;
+                i.oneColour = true;
+                i.colour.clear();
+            },
+            "Inserire un Colore valido!");
+        row(
+            "no customer filter", [](StatisticsInput &i) { i.allCustomers = false; },
+            "Selezionare almeno un tipo di filtro Cliente!");
+        row(
+            "no customer",
+            [](StatisticsInput &i) {
+                i.allCustomers = false;
+                i.oneCustomer = true;
+                i.customer = QStringLiteral(" ");
+            },
+            "Inserire un Cliente valido!");
+        row(
+            "period backwards", [](StatisticsInput &i) { i.from = QStringLiteral("01/12/2027"); },
+            "La data di inizio periodo è successiva alla data di fine periodo!");
+        row(
+            "all fine", [](StatisticsInput &) {}, "");
+    }
+
+    void checksFilters()
+    {
+        QFETCH(FilterChange, change);
+        QFETCH(QString, message);
+        StatisticsInput input;
+        input.season = QStringLiteral("27");
+        input.from = QStringLiteral("01/07/2027");
+        input.to = QStringLiteral("30/11/2027");
+        input.colour = QStringLiteral("12");
+        input.customer = QStringLiteral("123");
+        change(input);
+        auto filter = StatisticsFilters::ControllaFiltri(input);
+        QCOMPARE(filter ? QString() : filter.error().italian, message);
+        if (filter) {
+            QCOMPARE(input.season, QStringLiteral("0027"));
+            QCOMPARE(filter->states, QList<OrderState>{OrderState::Sent});
+        }
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output");
+        const QStringList period = {"--season",   "PE27", "--from",
+                                    "01/01/2027", "--to", "01/03/2027"};
+        QTest::newRow("customers") << QStringList{"--kind", "customers"} + period << 0
+                                   << "rank,code,description,average quantity,quantity,value\r\n"
+                                      "1,C1,,6.50,13,110.00\r\n2,C2,,2.50,5,29.00\r\n";
+        QTest::newRow("articles by value, top 5")
+            << QStringList{"--kind", "articles", "--rank",   "value",
+                           "--top",  "5",        "--states", "suspended,tosend"} +
+                   period
+            << 0
+            << "rank,code,description,average quantity,quantity,value\r\n"
+               "1,A2,,3.50,7,140.00\r\n2,A3,,6.00,12,12.00\r\n";
+        QTest::newRow("nothing matches")
+            << QStringList{"--kind", "customers", "--customer", "77"} + period << 1
+            << "Nessun ordine trovato con le condizioni impostate!\n";
+        QTest::newRow("check fails")
+            << QStringList{"--kind", "customers",  "--season", "PE27",
+                           "--from", "31/12/2027", "--to",     "01/01/2027"}
+            << 1
+            << "La data di inizio periodo è successiva alla data di "
+               "fine periodo!\n";
+        QTest::newRow("no kind") << period << 2 << QString();
+        QTest::newRow("unknown state")
+            << QStringList{"--kind", "articles", "--states", "lost"} + period << 2 << QString();
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        QCOMPARE(runStatsCommand(arguments + QStringList{"--data-dir", m_dir->path()}, outStream,
+                                 errStream),
+                 status);
+        outStream.flush();
+        errStream.flush();
+        if (status == 0)
+            QCOMPARE(out, output);
+        else if (status == 1)
+            QCOMPARE(err, output);
+        else
+            QVERIFY(err.startsWith(QStringLiteral("usage: lorvane stats")));
+    }
+
+    void report_data()
+    {
+        QTest::addColumn<StatisticsKind>("kind");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("customers, italian")
+            << StatisticsKind::Customers << false
+            << QStringList{"Report Clienti",
+                           "Articoli  Top 5",
+                           "Ordini  dal 01/01/2027 al 01/03/2027",
+                           "Articoli :  Tutti",
+                           "N° Ordini  4 ( Inviati  Sospesi  Da Inviare  )",
+                           "Clienti :  Tutti",
+                           "Codice",
+                           "Ragione Sociale",
+                           "Media Qta",
+                           "Stampa del 14/02/2028",
+                           "Totali",
+                           "37",
+                           "291,00",
+                           "Alfa Moda"};
+        QTest::newRow("articles, english")
+            << StatisticsKind::Articles << true
+            << QStringList{"Report Products",
+                           "Products  Top 5",
+                           "Orders  dal 01/01/2027",
+                           "Products :  All",
+                           "N° Orders  4 ( Sent Suspended To be sent  )",
+                           "Customers :  All",
+                           "Product",
+                           "Description",
+                           "Print of 14/02/2028",
+                           "Totali",
+                           "Giacca"};
+    }
+
+    void report()
+    {
+        QFETCH(StatisticsKind, kind);
+        QFETCH(bool, english);
+        QFETCH(QStringList, texts);
+        StatisticsInput input;
+        input.season = QStringLiteral("PE27");
+        input.from = QStringLiteral("01/01/2027");
+        input.to = QStringLiteral("01/03/2027");
+        input.sent = input.suspended = input.toSend = true;
+        input.top = 5;
+        auto filter = StatisticsFilters::ControllaFiltri(input);
+        QVERIFY(filter);
+        auto result = statistics().CalcolaStatistiche(kind, *filter);
+        QVERIFY(result);
+        const ReportLayout layout = ReportLayout::lay(StatisticsReport::build(
+            kind, input, *result, english, QDate(2028, 2, 14), QLocale(QLocale::Italian)));
+        QFile pdf(m_dir->filePath(QStringLiteral("report.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        QVERIFY(ReportRenderer::writePdf(layout, pdf, QStringLiteral("report")));
+        pdf.close();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf.fileName(), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        // poppler squeezes runs of blanks, so the texts are compared squeezed too.
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const QString &expected : texts)
+            QVERIFY2(printed.contains(expected.simplified()), qPrintable(expected));
+    }
+
+    void padsTypedCodes()
+    {
+        QCOMPARE(StatisticsFilters::padded(QStringLiteral(" 123 "), 6), QStringLiteral("000123"));
+        QCOMPARE(StatisticsFilters::padded(QString(), 6), QString());
+        QCOMPARE(StatisticsFilters::padded(QStringLiteral("AB1"), 6), QStringLiteral("AB1"));
+    }
+};
+
+QTEST_MAIN(TestSalesStatistics)
+#include "tst_salesstatistics.moc"
