@@ -39,7 +39,8 @@ LookupRequest ConsultationLists::priceLists()
 std::expected<ConsultationLists::Colours, MessageText>
 ConsultationLists::colours(const QString &article, const QString &priceList) const
 {
-    const QString code = article.trimmed();
+    // Article codes are upper case, as order entry takes them.
+    const QString code = article.trimmed().toUpper();
     if (code.isEmpty())
         return std::unexpected(
             MessageText{QStringLiteral("Inserire un articolo o modificare selezione."),

@@ -27,7 +27,7 @@ public:
     static LookupRequest articles();
     static LookupRequest customers();
     static LookupRequest priceLists();
-    // An error for an empty article.
+    // The article is taken trimmed and in upper case. An error for an empty article.
     std::expected<Colours, MessageText> colours(const QString &article,
                                                 const QString &priceList) const;
 

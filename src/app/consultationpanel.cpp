@@ -43,6 +43,7 @@ ConsultationPanel::ConsultationPanel(const QString &anagraficaPath, const Global
     // The article whose colours are shown, and the price list its price is read from.
     auto *boxes = new QHBoxLayout;
     boxes->setContentsMargins(6, 0, 0, 0);
+    boxes->setSpacing(8);
     auto *article = named(new QLabel(QStringLiteral("Articolo"), this), "lblConsulta_Art", 406);
     auto *priceList = named(new QLabel(QStringLiteral("Listino"), this), "lblConsulta_Lis", 407);
     article->setBuddy(m_txtConsulta_ArtxCol);

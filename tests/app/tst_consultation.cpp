@@ -125,7 +125,7 @@ void TestConsultation::colourLineShowsPriceAndSizes()
     const auto colours = ConsultationLists(m_anagrafica, m_state).colours(article, priceList);
     QVERIFY(colours);
     QCOMPARE(colours->request.sizeLabel, label);
-    QCOMPARE(colours->request.article, article.trimmed());
+    QCOMPARE(colours->request.article, article.trimmed().toUpper());
     QVERIFY(!colours->priceError);
 }
 
