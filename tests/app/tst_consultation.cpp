@@ -14,6 +14,7 @@
 #include "sqltestutil.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -33,6 +34,7 @@ private slots:
     void colourLineShowsPriceAndSizes_data();
     void colourLineShowsPriceAndSizes();
     void emptyArticleIsRefused();
+    void unreadablePriceIsToldAndShownAsZero();
     void buttonsOpenTheirListsToBrowse_data();
     void buttonsOpenTheirListsToBrowse();
     void browsingWritesNothingAnywhere();
@@ -146,6 +148,24 @@ void TestConsultation::emptyArticleIsRefused()
     QVERIFY(!ConsultationLists(m_anagrafica, m_state).colours(QString(), QStringLiteral("0006")));
     QTest::mouseClick(button(&panel, "fltConsulta_Col"), Qt::LeftButton);
     QCOMPARE(m_messages.lastText(), QStringLiteral("Insert product or modify the selection."));
+}
+
+void TestConsultation::unreadablePriceIsToldAndShownAsZero()
+{
+    QFile damaged(m_anagrafica);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    ConsultationPanel panel(m_anagrafica, m_state, m_messages, m_lookup);
+    box(&panel, "txtConsulta_ArtxCol")->setText(QStringLiteral("ART1"));
+    button(&panel, "fltConsulta_Col")->click();
+
+    QCOMPARE(m_messages.texts(),
+             QStringList{QStringLiteral("Errore connessione database Anagrafica (Operazione: "
+                                        "lettura dati prezzo articolo)")});
+    QCOMPARE(m_lookup.requests().size(), 1);
+    QVERIFY(
+        m_lookup.requests().first().sizeLabel.startsWith(QStringLiteral("Art. ART1   Prezzo € 0")));
 }
 
 void TestConsultation::buttonsOpenTheirListsToBrowse_data()
