@@ -7,7 +7,7 @@
 #include "globali.h"
 #include "lookupwindow.h"
 #include "masterschema.h"
-#include "messages.h"
+#include "printedmessages.h"
 #include "sql.h"
 #include "theme.h"
 
@@ -27,16 +27,6 @@
 #include <numeric>
 
 namespace {
-
-// Messages would stop the run; a bench only reports them.
-class PrintedMessages final : public Messages {
-protected:
-    Answer show(Kind, const QString &text, const QString &) override
-    {
-        std::fprintf(stderr, "message: %s\n", qUtf8Printable(text));
-        return Answer::Ok;
-    }
-};
 
 const QStringList surnames{
     "Rossi",     "Russo",   "Ferrari",    "Esposito",   "Bianchi",    "Romano",     "Colombo",

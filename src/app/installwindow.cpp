@@ -53,6 +53,7 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     , m_languages(languages)
     , m_txtAgente(new QLineEdit(this))
     , m_lblAnagraficaMancante(new QLabel(this))
+    , m_cmdLingua(named(new FlatButton(QStringLiteral("English"), this), "cmdLingua", 555))
 {
     setObjectName(QStringLiteral("frmInstall"));
     setWindowTitle(QStringLiteral("Install Lorvane"));
@@ -79,12 +80,11 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     auto *cmdAgente = new FlatButton(QStringLiteral("..."), this);
     cmdAgente->setObjectName(QStringLiteral("cmdAgente"));
     cmdAgente->setToolTip(QStringLiteral("Click for Details"));
-    auto *cmdLingua = named(new FlatButton(QStringLiteral("English"), this), "cmdLingua", 555);
     auto *cmdEsci = named(new FlatButton(QStringLiteral("Esci"), this), "cmdEsci", 554);
     auto *cmdContinua = named(new FlatButton(QStringLiteral("Continua"), this), "cmdContinua", 555);
     cmdContinua->setDefault(true);
     connect(cmdAgente, &FlatButton::clicked, this, &InstallWindow::cmdAgente_Click);
-    connect(cmdLingua, &FlatButton::clicked, this, &InstallWindow::cmdLingua_Click);
+    connect(m_cmdLingua, &FlatButton::clicked, this, &InstallWindow::cmdLingua_Click);
     connect(cmdContinua, &FlatButton::clicked, this, &InstallWindow::cmdContinua_Click);
     connect(cmdEsci, &FlatButton::clicked, this, &InstallWindow::cmdEsci_Click);
 
@@ -93,7 +93,7 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     agentRow->addWidget(m_txtAgente, 1);
     agentRow->addWidget(cmdAgente);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdLingua);
+    buttons->addWidget(m_cmdLingua);
     buttons->addStretch(1);
     buttons->addWidget(cmdEsci);
     buttons->addWidget(cmdContinua);
@@ -110,6 +110,7 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     layout->addLayout(buttons);
     heading->hide();
     showWhetherMasterDataIsMissing();
+    showLanguageButton();
 }
 
 bool InstallWindow::showWhetherMasterDataIsMissing()
@@ -119,9 +120,18 @@ bool InstallWindow::showWhetherMasterDataIsMissing()
     return missing;
 }
 
+void InstallWindow::showLanguageButton()
+{
+    const bool english = m_state.english();
+    m_cmdLingua->setEnabled(!english);
+    m_cmdLingua->setToolTip(english ? QStringLiteral("The window is in English")
+                                    : QStringLiteral("Show this window in English"));
+}
+
 void InstallWindow::showEvent(QShowEvent *event)
 {
     showWhetherMasterDataIsMissing();
+    showLanguageButton();
     QWidget::showEvent(event);
 }
 
@@ -151,6 +161,9 @@ void InstallWindow::cmdLingua_Click()
     m_state.language = QStringLiteral("IN");
     m_messages.setLanguage(m_state.language);
     m_languages.ImpostaLingua(QStringLiteral("frmInstall"));
+    showLanguageButton();
+    // The focus leaves the greyed button for the one that goes on.
+    findChild<FlatButton *>(QStringLiteral("cmdContinua"))->setFocus();
 }
 
 void InstallWindow::cmdContinua_Click()

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class DataFolder;
+class FlatButton;
 class LanguageSwitch;
 class LookupOpener;
 class Messages;
@@ -35,6 +36,9 @@ protected:
 private:
     // Shows the notice when Anagrafica.mdb is missing; true when it is.
     bool showWhetherMasterDataIsMissing();
+    // The caption table gives the language button the text of Continua ("Next"); once the
+    // window is in English it is greyed, so the two stay apart and the one-way switch shows.
+    void showLanguageButton();
 
     const DataFolder &m_folder;
     Globali &m_state;
@@ -43,5 +47,6 @@ private:
     const LanguageSwitch &m_languages;
     QLineEdit *m_txtAgente;
     QLabel *m_lblAnagraficaMancante;
+    FlatButton *m_cmdLingua;
     bool m_finished = false;
 };

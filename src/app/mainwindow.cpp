@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
 #include "archivewindow.h"
+#include "consultationpanel.h"
+#include "datafolder.h"
 #include "globali.h"
 #include "languageswitch.h"
 #include "messages.h"
@@ -64,7 +66,11 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
             [this] { showPanel(navigationPanel); });
     connect(m_settings, &SettingsPanel::namesChanged, this, &MainWindow::showAgentAndSeason);
     addPanel(m_settings);
-    addPlaceholderPanel(QStringLiteral("frmConsulta"), QStringLiteral(" Consulta "), 400);
+    auto *consultation =
+        new ConsultationPanel(folder.anagraficaPath(), state, messages, lookup, this);
+    connect(consultation, &ConsultationPanel::closeRequested, this,
+            [this] { showPanel(navigationPanel); });
+    addPanel(consultation);
     for (QWidget *orderPanel : m_orders->panels())
         addPanel(orderPanel);
     addPlaceholderPanel(QStringLiteral("frmStatistiche"), QStringLiteral(" Statistiche "), 0);

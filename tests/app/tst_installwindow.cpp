@@ -1,3 +1,4 @@
+#include "captiontable.h"
 #include "datafolder.h"
 #include "dbconnection.h"
 #include "flatbutton.h"
@@ -127,8 +128,29 @@ void TestInstallWindow::agentMissingFromMasterDataIsRefused()
 
 void TestInstallWindow::englishButtonSwitchesThisWindow()
 {
+    auto *language = m_window->findChild<FlatButton *>(QStringLiteral("cmdLingua"));
+    QVERIFY(language->isEnabled());
     click("cmdLingua");
     QCOMPARE(m_state.language, QStringLiteral("IN"));
+    // Every tagged control shows its English caption, the language button too: it reads like
+    // Continua, so it is greyed to tell the two apart (the switch is one-way).
+    const QList<QWidget *> controls = m_window->findChildren<QWidget *>();
+    int tagged = 0;
+    for (QWidget *control : controls) {
+        const QString tag = control->property(tagProperty).toString();
+        if (tag.isEmpty())
+            continue;
+        ++tagged;
+        const QString expected = CaptionTable::english().text(tag.toInt());
+        if (auto *text = qobject_cast<QLabel *>(control))
+            QCOMPARE(text->text(), expected);
+        else
+            QCOMPARE(qobject_cast<FlatButton *>(control)->text(), expected);
+    }
+    QCOMPARE(tagged, 7);
+    QCOMPARE(language->text(), QStringLiteral("Next"));
+    QVERIFY(!language->isEnabled());
+    QVERIFY(m_window->findChild<FlatButton *>(QStringLiteral("cmdContinua"))->isEnabled());
     QCOMPARE(m_window->findChild<FlatButton *>(QStringLiteral("cmdContinua"))->text(),
              QStringLiteral("Next"));
     QCOMPARE(m_window->findChild<FlatButton *>(QStringLiteral("cmdEsci"))->text(),
