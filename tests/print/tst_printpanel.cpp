@@ -84,7 +84,8 @@ private slots:
 
     void previewShowsTheConfirmationAndClosingGivesTheButtonsBack()
     {
-        const QString before = QStringLiteral("frmOrdineCorpo");
+        // Details leaves a stored order's header in front; closing the print goes back there.
+        const QString before = QStringLiteral("frmOrdineTestata");
         printOrder([this] { button("cmdModificaOrdine")->setEnabled(false); });
         PrintPanel *panel = m_window->print();
         QVERIFY(panel->confirmation());
@@ -106,9 +107,10 @@ private slots:
 
         QTest::mouseClick(button("FlatButton2"), Qt::LeftButton);
         QCOMPARE(m_window->visiblePanel(), before);
-        for (const char *name : {"cmdEsci", "cmdTestata", "cmdOrdine", "cmdNote", "cmdStampa"})
+        for (const char *name : {"cmdEsci", "cmdTestata", "cmdOrdine", "cmdStampa"})
             QVERIFY2(button(name)->isEnabled(), name);
-        // Modifica was disabled before printing and stays so.
+        // Note (Details leaves it disabled) and Modifica (disabled before printing) stay so.
+        QVERIFY(!button("cmdNote")->isEnabled());
         QVERIFY(!button("cmdModificaOrdine")->isEnabled());
     }
 
