@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "datafolder.h"
 #include "globali.h"
+#include "historycommand.h"
 #include "installwindow.h"
 #include "instanceguard.h"
 #include "languageswitch.h"
@@ -132,6 +133,29 @@ int main(int argc, char *argv[])
              return folder ? runRestoreCommand(DataFolder::resolve(context.dataDir), *folder,
                                                context.parser.isSet(QStringLiteral("yes")))
                            : 2;
+         }});
+    commandLine.addCommand({QStringLiteral("history"),
+                            QStringLiteral("Print the transmission history, newest first."),
+                            {},
+                            [](const CommandLine::Context &context) {
+                                return runHistoryCommand(DataFolder::resolve(context.dataDir));
+                            }});
+    commandLine.addCommand(
+        {QStringLiteral("resend"),
+         QStringLiteral("Mark the orders of a sent archive to be sent again."),
+         [](QCommandLineParser &parser) {
+             parser.addPositionalArgument(QStringLiteral("ARCHIVE"),
+                                          QStringLiteral("The archive's name, as in the history."));
+             parser.addOption({QStringLiteral("yes"), QStringLiteral("Mark them without asking.")});
+         },
+         [](const CommandLine::Context &context) {
+             const QStringList archives = context.parser.positionalArguments();
+             if (archives.size() != 1) {
+                 QTextStream(stderr) << "Usage: lorvane resend ARCHIVE [--yes] [--data-dir DIR]\n";
+                 return 2;
+             }
+             return runResendCommand(DataFolder::resolve(context.dataDir), archives.first(),
+                                     context.parser.isSet(QStringLiteral("yes")));
          }});
     commandLine.addCommand(
         {QStringLiteral("stats"),

@@ -146,6 +146,12 @@ void MainWindow::connectNavigation()
     connect(m_navigation, &NavigationPanel::flbBackup_Click, this,
             [openTransfer] { openTransfer(&TransferWindow::flbBackup_Click); });
     connect(m_transfer, &TransferWindow::closed, this, &QWidget::show);
+    // The restored database brings its own settings: agent, season, enterprise, options.
+    connect(m_transfer, &TransferWindow::restored, this, [this] {
+        if (m_settings->LeggiSettaggi(QStringLiteral("settaggi")) ==
+            SettingsPanel::LoadResult::Loaded)
+            m_settings->LeggiSettaggi(QStringLiteral("agente"));
+    });
     connect(m_navigation, &NavigationPanel::flbSettaggi_Click, this, [this] {
         m_settings->flbSettaggi_Click();
         showPanel(QStringLiteral("frmSettaggi"));

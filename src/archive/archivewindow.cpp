@@ -11,6 +11,9 @@
 #include "ordernumbering.h"
 #include "settingsstore.h"
 #include "storeddate.h"
+#include "transmissionhistory.h"
+#include "transmissionrecordtext.h"
+#include "transmissionsdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +151,8 @@ void ArchiveWindow::buildUi()
     content->setSpacing(12);
     content->addWidget(buildOptions());
     content->addWidget(m_flxOrdini, 1);
+    m_lblInviato = named(new QLabel(this), "lblInviato");
+    content->addWidget(m_lblInviato);
     content->addWidget(m_duplicate);
     content->addWidget(m_statistics, 1);
 
@@ -222,6 +227,11 @@ QWidget *ArchiveWindow::buildButtons()
     m_cmdStat_Art = button(QStringLiteral("Articoli"), "cmdStat_Art", "729", column);
     m_cmdStat_Stampa = button(QStringLiteral("Stampa"), "cmdStat_Stampa", "730", column);
     m_cmdEsci = button(QStringLiteral("Esci"), "cmdEsci", "726", column);
+    m_cmdTrasmissioni =
+        named(new FlatButton(QStringLiteral("Trasmissioni"), column), "cmdTrasmissioni");
+    m_cmdTrasmissioni->setProperty(englishTextProperty, QStringLiteral("Transmissions"));
+    m_cmdTrasmissioni->setAutoDefault(false);
+    connect(m_cmdTrasmissioni, &FlatButton::clicked, this, &ArchiveWindow::cmdTrasmissioni_Click);
 
     connect(m_cmdCancella, &FlatButton::clicked, this, &ArchiveWindow::cmdCancella_Click);
     connect(m_cmdSospendi, &FlatButton::clicked, this, &ArchiveWindow::cmdSospendi_Click);
@@ -240,6 +250,8 @@ QWidget *ArchiveWindow::buildButtons()
         layout->addWidget(command);
     }
     layout->addStretch(1);
+    m_cmdTrasmissioni->setProperty("orderCommand", true);
+    layout->addWidget(m_cmdTrasmissioni);
     m_cmdEsci->setProperty("orderCommand", true);
     layout->addWidget(m_cmdEsci);
     column->setFixedWidth(140);
@@ -267,6 +279,7 @@ QString ArchiveWindow::selectedNumber() const
 
 void ArchiveWindow::cmdMostra_Click()
 {
+    m_lblInviato->clear();
     const QList<OrderState> states = ArchiveRules::statesToShow(
         m_chkTipoVisualizza[0]->isChecked(), m_chkTipoVisualizza[1]->isChecked(),
         m_chkTipoVisualizza[2]->isChecked());
@@ -306,6 +319,7 @@ void ArchiveWindow::flxOrdini_Click(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     m_model->setHighlightedRow(row);
+    showLastSending(m_model->archiveRow(row).number);
     const QModelIndex current = m_flxOrdini->currentIndex();
     if (!current.isValid() || current.row() != row)
         m_flxOrdini->selectionModel()->setCurrentIndex(
@@ -562,4 +576,27 @@ QString ArchiveWindow::firstOrderNumber() const
     if (!settings || !*settings)
         return {};
     return (*settings)->firstOrderNumber;
+}
+
+void ArchiveWindow::showLastSending(const QString &number)
+{
+    const bool english = m_state.english();
+    const auto sending = TransmissionHistory(m_ordiniPath).lastSending(number);
+    if (!sending)
+        m_lblInviato->setText((english ? QStringLiteral("Transmission history not readable: ")
+                                       : QStringLiteral("Storico trasmissioni non leggibile: ")) +
+                              sending.error().message);
+    else if (*sending)
+        m_lblInviato->setText(TransmissionRecordText::sentIn(**sending, english));
+    else
+        m_lblInviato->setText(
+            english ? QStringLiteral("No transmission of this order recorded.")
+                    : QStringLiteral("Nessuna trasmissione registrata per questo ordine."));
+}
+
+void ArchiveWindow::cmdTrasmissioni_Click()
+{
+    auto *dialog = new TransmissionsDialog(m_ordiniPath, m_state.english(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }

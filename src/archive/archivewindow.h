@@ -53,6 +53,8 @@ public slots:
     void cmdEsciDuplicaOrdine_Click();
     // Hides the archive; closed() tells the main window to show itself again.
     void cmdEsci_Click();
+    // Opens the transmission history over the archive.
+    void cmdTrasmissioni_Click();
 
 signals:
     void detailsRequested(const QString &number);
@@ -74,6 +76,8 @@ private:
     void showListFace();
     void showDuplicationFace();
     void setOrderButtonsEnabled(bool enabled);
+    // When and in which archive the selected order went to head office, under the list.
+    void showLastSending(const QString &number);
     void leave();
     void applyColumnWidths();
     void warn(const MessageText &text);
@@ -107,6 +111,8 @@ private:
     FlatButton *m_cmdDettagli = nullptr;
     FlatButton *m_cmdDuplicaOrdine = nullptr;
     FlatButton *m_cmdEsci = nullptr;
+    FlatButton *m_cmdTrasmissioni = nullptr;
+    QLabel *m_lblInviato = nullptr;
     FlatButton *m_cmdStat_Art = nullptr;
     FlatButton *m_cmdStat_Cli = nullptr;
     FlatButton *m_cmdStat_Stampa = nullptr;

@@ -1,5 +1,7 @@
 #include "orderschema.h"
 
+#include "sql.h"
+
 namespace OrderSchema {
 namespace {
 
@@ -103,6 +105,56 @@ TableDef tempOrdnetc()
 QList<TableDef> all()
 {
     return {settaggi(), ordnett(), ordnetc(), ordnetn(), tempOrdnetc()};
+}
+
+TableDef trasmissioni()
+{
+    using namespace ColumnType;
+    // Times are ISO 8601 local times; the result is "completed", "nothing", "failed" or
+    // "running" (a run that never got to its end).
+    return {QStringLiteral("Trasmissioni"),
+            {{QStringLiteral("Id"), QStringLiteral("INTEGER PRIMARY KEY")},
+             {QStringLiteral("Inizio"), textNotNull},
+             {QStringLiteral("Fine"), textNotNull},
+             {QStringLiteral("NomeArchivio"), textNotNull},
+             {QStringLiteral("Dimensione"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+             {QStringLiteral("Esito"), textNotNull},
+             {QStringLiteral("PassoFallito"), textNotNull},
+             {QStringLiteral("TipoAggiornamento"), textNotNull},
+             {QStringLiteral("AnagraficaInstallata"), boolean},
+             {QStringLiteral("Registro"), textNotNull}},
+            {QStringLiteral("CREATE INDEX trasmissioni_archivio ON Trasmissioni (NomeArchivio)")}};
+}
+
+TableDef trasmissioniOrdini()
+{
+    using namespace ColumnType;
+    return {QStringLiteral("TrasmissioniOrdini"),
+            {{QStringLiteral("IdTrasmissione"), QStringLiteral("INTEGER NOT NULL")},
+             {QStringLiteral("NETT_RIFORDINE"), textNotNull}},
+            {QStringLiteral("CREATE INDEX trasmissioniordini_trasmissione ON TrasmissioniOrdini "
+                            "(IdTrasmissione)"),
+             QStringLiteral("CREATE INDEX trasmissioniordini_rifordine ON TrasmissioniOrdini "
+                            "(NETT_RIFORDINE)")}};
+}
+
+std::expected<void, DbError> addHistoryTables(const QSqlDatabase &db)
+{
+    QList<TableDef> missing;
+    for (const TableDef &table : {trasmissioni(), trasmissioniOrdini()}) {
+        const auto found =
+            Sql::scalar(db,
+                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name = :name COLLATE NOCASE"),
+                        {{QStringLiteral("name"), table.name}});
+        if (!found)
+            return std::unexpected(found.error());
+        if (found->toInt() == 0)
+            missing << table;
+    }
+    if (missing.isEmpty())
+        return {};
+    return createTables(db, missing);
 }
 
 } // namespace OrderSchema

@@ -13,6 +13,14 @@ TableDef ordnetn();
 TableDef tempOrdnetc();
 QList<TableDef> all();
 
+// The transmission history: one row per transmission and one per order it sent. Files made
+// before it existed gain these tables when they are first opened for it, and a database
+// restored from such a file is still whole without them.
+TableDef trasmissioni();
+TableDef trasmissioniOrdini();
+// Creates whichever history table is missing, with its indexes.
+std::expected<void, DbError> addHistoryTables(const QSqlDatabase &db);
+
 // Zero-based position of the first of the 20 size quantities in a line table.
 constexpr int firstSizeField = 10;
 constexpr int sizeCount = 20;

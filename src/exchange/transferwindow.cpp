@@ -279,12 +279,13 @@ void TransferWindow::runBackup(bool restore)
     m_cmdEsporta->setEnabled(false);
     m_cmdImporta->setEnabled(false);
     BackupJob job(*m_backupLines, m_state.english());
-    if (restore)
-        job.cmdImporta(m_folder.path(), folder);
-    else
+    const bool replaced = restore && job.cmdImporta(m_folder.path(), folder);
+    if (!restore)
         job.cmdEsporta(m_folder.path(), folder);
     m_cmdEsporta->setEnabled(true);
     m_cmdImporta->setEnabled(true);
+    if (replaced)
+        emit restored();
 }
 
 QString TransferWindow::backupFolder()

@@ -48,6 +48,8 @@ public:
 signals:
     // The window was left with Esci (or closed); the main window shows itself again.
     void closed();
+    // A restore replaced the order database: whoever holds its settings reads them again.
+    void restored();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -73,7 +73,8 @@ std::expected<TransmissionRequest, MessageText> TransmissionRequest::read(const 
 }
 
 Transmission::Transmission(ExchangeListener &listener, const Clock &clock)
-    : m_listener(listener)
+    : m_log(listener)
+    , m_listener(m_log)
     , m_clock(clock)
 {}
 
@@ -103,6 +104,7 @@ Transmission::Outcome Transmission::cmdTrasmetti(const TransmissionRequest &requ
     m_name.clear();
     m_copied.clear();
     const Outcome outcome = run();
+    recordEnd(outcome);
     m_listener.selectLastLine();
     m_running = false;
     return outcome;
@@ -112,6 +114,8 @@ Transmission::Outcome Transmission::run()
 {
     m_listener.clearLines();
     m_listener.showProgress(false);
+    m_step = QStringLiteral("settings");
+    recordStart();
     const auto server = ServerSettings::read(m_request.dataFolder);
     if (!server) {
         box(server.error().italian, server.error().english, InternetMessage::Icon::Warning);
@@ -137,6 +141,7 @@ Transmission::Outcome Transmission::run()
         line(QStringLiteral("Preparazione Ordini provvisori."),
              QStringLiteral("Preparing new orders."));
 
+    m_step = QStringLiteral("preparing");
     CabinetSteps cabinets(m_listener, m_request.english);
     if (!cabinets.ScompattaFile(m_request.dataFolder, TransferSchema::templateCabinet,
                                 {TransferSchema::templateEntry})) {
@@ -172,6 +177,7 @@ Transmission::Outcome Transmission::run()
         return Outcome::NothingToSend;
     }
 
+    m_step = QStringLiteral("packing");
     const QString last = lastUploadedName();
     if (!prepareArchive(QFileInfo(TransferSchema::templateEntry).completeBaseName(),
                         [&](const QString &name) { return name == last; }))
@@ -188,11 +194,14 @@ Transmission::Outcome Transmission::run()
     line(QStringLiteral("Aggiornamento effettuato all'ora ") + time + QStringLiteral(" e giorno ") +
              date,
          QStringLiteral("Updating completed at ") + time + QStringLiteral(" of ") + date);
-    if (m_request.masterDataWanted() &&
-        !MasterDataInstall(m_listener, m_request.english)
-             .install(m_request.dataFolder, serverName(QStringLiteral(".cab")),
-                      serverName(QStringLiteral(".mdb"))))
-        return fail();
+    if (m_request.masterDataWanted()) {
+        m_step = QStringLiteral("installing master data");
+        if (!MasterDataInstall(m_listener, m_request.english)
+                 .install(m_request.dataFolder, serverName(QStringLiteral(".cab")),
+                          serverName(QStringLiteral(".mdb"))))
+            return fail();
+        m_record.masterDataInstalled = true;
+    }
     m_listener.yield();
     line(completedLine);
     if (m_request.masterDataWanted())
@@ -244,6 +253,7 @@ bool Transmission::Trasferimento()
             InternetMessage::Icon::Warning);
         return false;
     }
+    m_step = QStringLiteral("connecting");
     if (!m_connected) {
         if (!ConnettiServer()) {
             InterrompiConnessione();
@@ -271,6 +281,7 @@ bool Transmission::Trasferimento()
 
 bool Transmission::uploadOrders()
 {
+    m_step = QStringLiteral("uploading");
     line(QStringLiteral("Inizio operazione di trasferimento ordini provvisori."),
          QStringLiteral("Starting new order upload."));
     m_listener.yield();
@@ -335,6 +346,7 @@ bool Transmission::uploadOrders()
     // Head office has the orders now: mark them at once, so nothing that fails later can
     // send them a second time.
     rememberUpload(m_name);
+    m_step = QStringLiteral("marking");
     if (const auto marked = TransferOrders::SegnaOrdiniInviati(
             DataFolder(m_request.dataFolder).ordiniPath(), m_copied);
         !marked) {
@@ -350,6 +362,7 @@ bool Transmission::uploadOrders()
     }
     line(QStringLiteral("Ordini segnati come inviati: %1").arg(m_copied.size()),
          QStringLiteral("Orders marked as sent: %1").arg(m_copied.size()));
+    recordSent(size);
     return true;
 }
 
@@ -411,6 +424,7 @@ bool Transmission::waitOnServer(const std::function<bool(const CFiles &)> &done)
 
 bool Transmission::downloadMasterData()
 {
+    m_step = QStringLiteral("downloading master data");
     line(QStringLiteral("Inizio crezione anagrafica dati sul server."),
          QStringLiteral("Starting  server creation data."));
     m_listener.yield();
@@ -500,6 +514,63 @@ bool Transmission::downloadMasterData()
          QStringLiteral("File transfer successfully completed."));
     m_listener.yield();
     return true;
+}
+
+void Transmission::recordStart()
+{
+    m_record = TransmissionRecord{};
+    m_record.started = m_clock.now();
+    m_record.updateType = m_request.updateType;
+    const auto id = TransmissionHistory(DataFolder(m_request.dataFolder).ordiniPath())
+                        .begin(m_record.started, m_record.updateType);
+    m_recording = id.has_value();
+    if (!id)
+        return historyNotWritten(id.error());
+    m_record.id = *id;
+}
+
+void Transmission::recordSent(qint64 size)
+{
+    m_record.archive = m_name;
+    m_record.size = size;
+    m_record.orders = m_copied;
+    if (!m_recording)
+        return;
+    if (const auto written = TransmissionHistory(DataFolder(m_request.dataFolder).ordiniPath())
+                                 .recordSent(m_record.id, m_name, size, m_copied);
+        !written)
+        historyNotWritten(written.error());
+}
+
+void Transmission::recordEnd(Outcome outcome)
+{
+    if (!m_recording)
+        return;
+    m_record.ended = m_clock.now();
+    m_record.archive = m_name;
+    switch (outcome) {
+    case Outcome::Completed:
+        m_record.result = TransmissionRecord::completed;
+        break;
+    case Outcome::NothingToSend:
+        m_record.result = TransmissionRecord::nothingToSend;
+        break;
+    case Outcome::Failed:
+        m_record.result = TransmissionRecord::failed;
+        m_record.failedStep = m_step;
+        break;
+    }
+    m_record.log = m_log.lines();
+    if (const auto written =
+            TransmissionHistory(DataFolder(m_request.dataFolder).ordiniPath()).finish(m_record);
+        !written)
+        historyNotWritten(written.error());
+}
+
+void Transmission::historyNotWritten(const DbError &error)
+{
+    line(QStringLiteral("Storico trasmissioni non aggiornato: ") + error.message,
+         QStringLiteral("Transmission history not updated: ") + error.message);
 }
 
 bool Transmission::ConnettiServer()

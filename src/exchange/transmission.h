@@ -2,9 +2,11 @@
 
 #include "cfiles.h"
 #include "interneterrorsink.h"
+#include "linelog.h"
 #include "messagetext.h"
 #include "serversettings.h"
 #include "transferprogress.h"
+#include "transmissionhistory.h"
 
 #include <QDateTime>
 #include <QString>
@@ -40,8 +42,9 @@ struct TransmissionRequest {
 // copied into a transfer database, packed, uploaded to /lorvane under a temporary name,
 // renamed once complete, and marked as sent as soon as the server holds the whole archive.
 // Every step reports to the listener; any failure ends the sequence with the failure line
-// and leaves every order marked for sending. The FTP session stays with this object
-// between transmissions unless a step drops it.
+// and leaves every order marked for sending. Each run is recorded in the transmission
+// history; a history that cannot be written is told in a line and changes nothing else. The FTP
+// session stays with this object between transmissions unless a step drops it.
 class Transmission final : private InternetErrorSink, private TransferProgress {
 public:
     enum class Outcome { Completed, NothingToSend, Failed };
@@ -74,9 +77,12 @@ public:
     static QString transferName(const QString &agent, const QDateTime &when);
 
 private:
-    enum class Step { Done, Failed };
-
     Outcome run();
+    // The history of the run: its start, the orders head office received, its end.
+    void recordStart();
+    void recordSent(qint64 size);
+    void recordEnd(Outcome outcome);
+    void historyNotWritten(const DbError &error);
     // Packs the filled transfer database, found as fromName.mdb, under the first name that
     // is not taken, waiting for the next minute when it must.
     bool prepareArchive(const QString &fromName, const std::function<bool(const QString &)> &taken);
@@ -113,7 +119,8 @@ private:
     void dropSession() override;
     void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) override;
 
-    ExchangeListener &m_listener;
+    LineLog m_log;
+    ExchangeListener &m_listener; // the log, which passes everything on
     const Clock &m_clock;
     TransmissionRequest m_request;
     ServerSettings m_server;
@@ -123,4 +130,7 @@ private:
     int m_serverWaitSeconds = 45;
     QString m_name;       // transfer name of the archive in hand
     QStringList m_copied; // numbers of the orders in that archive
+    TransmissionRecord m_record;
+    bool m_recording = false; // the run has a row in the history
+    QString m_step;           // the step under way, named in the history when it fails
 };

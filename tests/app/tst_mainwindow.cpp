@@ -78,6 +78,7 @@ private slots:
     void detailsShowTheOrderInTheMainWindow();
     void loadWithoutSettingsAsksForTheFirstRun();
     void loadShowsAgentAndSeasonAndSwitchesLanguage();
+    void restoreBringsBackTheBackedUpSettings();
 
 private:
     QAbstractButton *button(const QString &name) const;
@@ -427,6 +428,41 @@ void TestMainWindow::loadShowsAgentAndSeasonAndSwitchesLanguage()
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtDataConsegna"))->placeholderText(),
              QStringLiteral("dd/mm/yyyy"));
     QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestMainWindow::restoreBringsBackTheBackedUpSettings()
+{
+    QVERIFY_OK(writeMasterData(
+        m_folder->anagraficaPath(),
+        {QStringLiteral("INSERT INTO ditte VALUES ('TL', 'Tessiture Lariane')"),
+         QStringLiteral("INSERT INTO Agenti VALUES ('TL', 'A01', 'Rossi Mario')"),
+         QStringLiteral("INSERT INTO Stagione VALUES ('TL', 'PE27', 'Primavera Estate 2027')"),
+         QStringLiteral("INSERT INTO Stagione VALUES ('TL', 'AI27', 'Autunno Inverno 2027')")}));
+    QTemporaryDir stick;
+    Settings settings;
+    settings.enterprise = QStringLiteral("TL");
+    settings.agent = QStringLiteral("A01");
+    settings.season = QStringLiteral("PE27");
+    settings.backupFolder = stick.path();
+    QVERIFY_OK(SettingsStore::save(m_folder->ordiniPath(), settings));
+    auto *transfer = m_window->findChild<TransferWindow *>();
+    transfer->flbBackup_Click();
+    QTest::mouseClick(transfer->findChild<QAbstractButton *>(QStringLiteral("cmdEsporta")),
+                      Qt::LeftButton);
+
+    // The season changes after the backup; the restore brings back the backed-up one.
+    settings.season = QStringLiteral("AI27");
+    QVERIFY_OK(SettingsStore::save(m_folder->ordiniPath(), settings));
+    LanguageSwitch languages;
+    QVERIFY(m_window->Form_Load(languages));
+    const auto season = [this] {
+        return m_window->findChild<QLabel *>(QStringLiteral("lblStagione"))->text();
+    };
+    QCOMPARE(season(), QStringLiteral("Autunno Inverno 2027"));
+    QTest::mouseClick(transfer->findChild<QAbstractButton *>(QStringLiteral("cmdImporta")),
+                      Qt::LeftButton);
+    QCOMPARE(m_state.season, QStringLiteral("PE27"));
+    QCOMPARE(season(), QStringLiteral("Primavera Estate 2027"));
 }
 
 void TestMainWindow::archiveTakesTurnsWithTheMainWindow()

@@ -9,6 +9,8 @@
 #include "sql.h"
 #include "sqltestutil.h"
 #include "storeddate.h"
+#include "transmissionhistory.h"
+#include "transmissionsdialog.h"
 #include "wincolor.h"
 
 #include <QAbstractButton>
@@ -17,7 +19,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSqlRecord>
@@ -53,6 +57,8 @@ private slots:
     void esciReturnsToTheMainWindow();
     void activationReadsTheListAgain();
     void modelStaysConsistentThroughLoads();
+    void showsWhereTheSelectedOrderWent_data();
+    void showsWhereTheSelectedOrderWent();
 
 private:
     QSqlDatabase db() const { return m_db->database(); }
@@ -834,6 +840,85 @@ void TestArchiveWindow::modelStaysConsistentThroughLoads()
     tick(true, true, true);
     click("cmdMostra");
     QCOMPARE(grid()->model()->rowCount(), 3);
+}
+
+void TestArchiveWindow::showsWhereTheSelectedOrderWent_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("labels"); // for 000001, 000002, 000003
+    QTest::addColumn<QString>("newestRun");
+    QTest::newRow("Italian") << QStringLiteral("IT")
+                             << QStringList{QStringLiteral("Inviato il 01/06/2024 alle 09:00 "
+                                                           "nell'archivio A10601090"),
+                                            QStringLiteral("Inviato il 03/06/2024 alle 18:15 "
+                                                           "nell'archivio A10603181"),
+                                            QStringLiteral("Nessuna trasmissione registrata per "
+                                                           "questo ordine.")}
+                             << QStringLiteral("fallita durante connessione");
+    QTest::newRow("English") << QStringLiteral("IN")
+                             << QStringList{QStringLiteral("Sent on 01/06/2024 at 09:00 in "
+                                                           "archive A10601090"),
+                                            QStringLiteral("Sent on 03/06/2024 at 18:15 in "
+                                                           "archive A10603181"),
+                                            QStringLiteral("No transmission of this order "
+                                                           "recorded.")}
+                             << QStringLiteral("failed while connecting");
+}
+
+void TestArchiveWindow::showsWhereTheSelectedOrderWent()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, newestRun);
+    m_state.language = language;
+    insertOrder(QStringLiteral("000001"), OrderState::Sent);
+    insertOrder(QStringLiteral("000002"), OrderState::Sent);
+    insertOrder(QStringLiteral("000003"), OrderState::ToSend);
+    TransmissionHistory history(m_folder->ordiniPath());
+    const auto run = [&](const QDateTime &started, const QString &archive,
+                         const QStringList &orders, const QString &result) {
+        const auto id = history.begin(started, QStringLiteral("O"));
+        QVERIFY_OK(id);
+        if (!orders.isEmpty())
+            QVERIFY_OK(history.recordSent(*id, archive, 2048, orders));
+        TransmissionRecord record;
+        record.id = *id;
+        record.ended = started.addSecs(20);
+        record.result = result;
+        record.failedStep = orders.isEmpty() ? QStringLiteral("connecting") : QString();
+        record.log = {u"log of " + archive};
+        QVERIFY_OK(history.finish(record));
+    };
+    const QDate june = QDate(2024, 6, 1);
+    run(QDateTime(june, QTime(9, 0)), QStringLiteral("A10601090"),
+        {QStringLiteral("000001"), QStringLiteral("000002")}, TransmissionRecord::completed);
+    run(QDateTime(june.addDays(2), QTime(18, 15)), QStringLiteral("A10603181"),
+        {QStringLiteral("000002")}, TransmissionRecord::completed);
+    run(QDateTime(june.addDays(3), QTime(8, 0)), QStringLiteral("A10604080"), {},
+        TransmissionRecord::failed);
+
+    m_window->flbMostra_Click();
+    QCOMPARE(numbersListed(), (QStringList{QStringLiteral("000001"), QStringLiteral("000002"),
+                                           QStringLiteral("000003")}));
+    auto *sent = m_window->findChild<QLabel *>(QStringLiteral("lblInviato"));
+    QVERIFY(sent);
+    for (int row = 0; row < 3; ++row) {
+        clickRow(row);
+        QCOMPARE(sent->text(), labels.at(row));
+    }
+
+    click("cmdTrasmissioni");
+    auto *dialog = m_window->findChild<TransmissionsDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->runCount(), 3);
+    auto *runs = dialog->findChild<QListWidget *>(QStringLiteral("lstTrasmissioni"));
+    QVERIFY(runs->item(0)->text().contains(newestRun));
+    QVERIFY(runs->item(2)->text().contains(QStringLiteral("A10601090")));
+    QCOMPARE(dialog->details(), QStringLiteral("log of A10604080"));
+    runs->setCurrentRow(2);
+    QVERIFY2(dialog->details().endsWith(QStringLiteral("000001, 000002\n\nlog of A10601090")),
+             qPrintable(dialog->details()));
+    dialog->close();
 }
 
 QTEST_MAIN(TestArchiveWindow)

@@ -1,6 +1,7 @@
 #include "backupjob.h"
 #include "cabinet.h"
 #include "exchangefixture.h"
+#include "transmissionhistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@ private slots:
     void folderErrorsEndAfterThreeTries_data();
     void folderErrorsEndAfterThreeTries();
     void commandLineRoundTrip();
+    void historyTravelsWithTheBackup();
 
 private:
     QString backup(const QString &name) const { return QDir(m_backup.path()).filePath(name); }
@@ -224,6 +226,36 @@ void TestBackup::commandLineRoundTrip()
              0);
     QVERIFY2(out.contains(u"Ripristino archivio..."), qPrintable(out));
     QCOMPARE(m_folder->state(QStringLiteral("000002")), QStringLiteral("missing"));
+}
+
+void TestBackup::historyTravelsWithTheBackup()
+{
+    // The fixture's database has no history tables, and the round trip above restores it:
+    // here a database with them goes back and forth.
+    TransmissionHistory history(m_folder->ordiniPath());
+    const auto record = [&](const QString &archive) {
+        const auto id = history.begin(m_clock.now(), QStringLiteral("O"));
+        QVERIFY(id);
+        QVERIFY(history.recordSent(*id, archive, 100, {QStringLiteral("000001")}));
+        TransmissionRecord end;
+        end.id = *id;
+        end.ended = m_clock.now();
+        end.result = TransmissionRecord::completed;
+        end.log = {QStringLiteral("done")};
+        QVERIFY(history.finish(end));
+    };
+    record(QStringLiteral("01212071655"));
+    BackupJob job(*m_listener, false);
+    QVERIFY2(job.cmdEsporta(m_folder->path(), m_backup.path()), qPrintable(m_listener->log()));
+    record(QStringLiteral("01212071700"));
+    QVERIFY2(job.cmdImporta(m_folder->path(), m_backup.path()), qPrintable(m_listener->log()));
+
+    const auto restored = history.all();
+    QVERIFY(restored);
+    QCOMPARE(restored->size(), 1);
+    QCOMPARE(restored->first().archive, QStringLiteral("01212071655"));
+    QCOMPARE(restored->first().orders, QStringList{QStringLiteral("000001")});
+    QCOMPARE(restored->first().log, QStringList{QStringLiteral("done")});
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -1,7 +1,9 @@
 #include "cabinet.h"
 #include "dbconnection.h"
 #include "exchangefixture.h"
+#include "sql.h"
 #include "transferformat.h"
+#include "transmissionhistory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +25,9 @@ private slots:
     void droppedUploadSendsTheSameOrdersNextTime();
     void twoTransmissionsInOneMinuteBothArrive_data();
     void twoTransmissionsInOneMinuteBothArrive();
+    void historyRecordsEveryRun_data();
+    void historyRecordsEveryRun();
+    void unwritableHistoryNeitherStopsNorLosesOrders();
 
 private:
     // Orders 000001 and 000002 are to be sent, 000003 is suspended, 000004 was sent.
@@ -399,6 +404,93 @@ void TestTransmission::twoTransmissionsInOneMinuteBothArrive()
     // Nothing of either archive is left in the data folder.
     QCOMPARE(QDir(m_folder->path()).entryList({QStringLiteral("012*")}, QDir::Files),
              QStringList());
+}
+
+void TestTransmission::historyRecordsEveryRun_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("completed") << QString() << TransmissionRecord::completed << QString();
+    QTest::newRow("wrong password")
+        << "wrong password" << TransmissionRecord::failed << QStringLiteral("connecting");
+    QTest::newRow("upload dropped")
+        << "dropped" << TransmissionRecord::failed << QStringLiteral("uploading");
+    QTest::newRow("nothing to send") << "nothing" << TransmissionRecord::nothingToSend << QString();
+}
+
+void TestTransmission::historyRecordsEveryRun()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, result);
+    QFETCH(QString, step);
+    FtpTestServer server(
+        FtpTestServer::Options{.dropAfterBytes = failure == u"dropped" ? 300 : -1});
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server, failure == u"wrong password" ? QStringLiteral("password=wrong\n")
+                                                           : QString());
+    if (failure != u"nothing")
+        storeOrders(*m_folder);
+    // The fixture's order database predates the history: its tables come with the first run.
+    const TransmissionHistory history(m_folder->ordiniPath());
+    {
+        auto connection = DbConnection::open(m_folder->ordiniPath());
+        QVERIFY(connection);
+        QVERIFY(!connection->database().tables().contains(QStringLiteral("Trasmissioni")));
+    }
+
+    const QDateTime started = m_clock.now();
+    Transmission transmission(*m_listener, m_clock);
+    transmission.cmdTrasmetti(m_folder->request());
+
+    const auto records = history.all();
+    QVERIFY2(records, qPrintable(records.error().message));
+    QCOMPARE(records->size(), 1);
+    const TransmissionRecord &run = records->first();
+    QCOMPARE(run.result, result);
+    QCOMPARE(run.failedStep, step);
+    QCOMPARE(run.started, started);
+    QVERIFY(run.ended.isValid());
+    QCOMPARE(run.updateType, QStringLiteral("O"));
+    QVERIFY(!run.masterDataInstalled);
+    QCOMPARE(run.log, m_listener->lines);
+    const QString name = QStringLiteral("01212071655");
+    if (result == TransmissionRecord::completed) {
+        QCOMPARE(run.archive, name);
+        QCOMPARE(run.size, QFileInfo(server.localPath(u"/lorvane/" + name + u".cab")).size());
+        QCOMPARE(run.orders, (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+        QCOMPARE(history.lastSending(QStringLiteral("000002"))->value().archive, name);
+    } else {
+        // Orders head office did not receive are not recorded as sent.
+        QVERIFY(run.orders.isEmpty());
+        QVERIFY(!history.lastSending(QStringLiteral("000001"))->has_value());
+        QCOMPARE(history.ordersOf(name)->has_value(), false);
+    }
+}
+
+void TestTransmission::unwritableHistoryNeitherStopsNorLosesOrders()
+{
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    storeOrders(*m_folder);
+    {
+        // A table of that name the history cannot write into.
+        auto connection = DbConnection::open(m_folder->ordiniPath());
+        QVERIFY(connection);
+        QVERIFY(Sql::exec(connection->database(),
+                          QStringLiteral("CREATE TABLE Trasmissioni (Altro TEXT)")));
+    }
+    Transmission transmission(*m_listener, m_clock);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+    QVERIFY2(m_listener->lines.first().startsWith(
+                 QStringLiteral("Storico trasmissioni non aggiornato: ")),
+             qPrintable(m_listener->log()));
+    QCOMPARE(m_listener->lines.last(), QStringLiteral("AGGIORNAMENTO COMPLETATO!"));
+    QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("0/0"));
+    QCOMPARE(ordersInArchive(server, QStringLiteral("01212071655")),
+             (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
 }
 
 QTEST_GUILESS_MAIN(TestTransmission)

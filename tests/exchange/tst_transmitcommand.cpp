@@ -1,4 +1,7 @@
+#include "dbconnection.h"
 #include "exchangefixture.h"
+#include "sql.h"
+#include "transmissionhistory.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,7 +16,36 @@ class TestTransmitCommand final : public QObject {
 private slots:
     void transmit_data();
     void transmit();
+    void historyAndResend();
 };
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QString both() const { return out + u"\n--- stderr:\n" + err; }
+};
+
+// The program without a display and with nobody at the terminal.
+Run lorvane(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LORVANE_EXECUTABLE), arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
 
 void TestTransmitCommand::transmit_data()
 {
@@ -52,20 +84,12 @@ void TestTransmitCommand::transmit()
     else if (setup == u"wrong password")
         folder.pointAt(server, QStringLiteral("password=wrong\n"));
 
-    QProcess lorvane;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    lorvane.setProcessEnvironment(environment);
-    lorvane.start(QStringLiteral(LORVANE_EXECUTABLE),
-                  {QStringLiteral("transmit"), QStringLiteral("--data-dir"), folder.path()});
-    QVERIFY(lorvane.waitForFinished(60000));
-    const QString out = QString::fromUtf8(lorvane.readAllStandardOutput());
-    const QString err = QString::fromUtf8(lorvane.readAllStandardError());
-    const QString both = out + u"\n--- stderr:\n" + err;
-    QVERIFY2(lorvane.exitStatus() == QProcess::NormalExit, qPrintable(both));
-    QVERIFY2(lorvane.exitCode() == exitCode, qPrintable(both));
+    const Run run =
+        lorvane({QStringLiteral("transmit"), QStringLiteral("--data-dir"), folder.path()});
+    const QString &out = run.out;
+    const QString &err = run.err;
+    const QString both = run.both();
+    QVERIFY2(run.exitCode == exitCode, qPrintable(both));
     const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
     if (lastLine.isEmpty())
         QVERIFY2(lines.isEmpty(), qPrintable(both));
@@ -81,6 +105,69 @@ void TestTransmitCommand::transmit()
     if (setup != u"nothing")
         QCOMPARE(folder.state(QStringLiteral("000001")),
                  sent ? QStringLiteral("0/0") : QStringLiteral("1/0"));
+}
+
+void TestTransmitCommand::historyAndResend()
+{
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    ExchangeFolder folder;
+    QVERIFY(folder.isValid());
+    folder.pointAt(server);
+    const QStringList dataDir = {QStringLiteral("--data-dir"), folder.path()};
+
+    // An order database from before the history reads as an empty one.
+    Run run = lorvane(QStringList{QStringLiteral("history")} + dataDir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.both()));
+    QCOMPARE(run.out, QStringLiteral("Nessuna trasmissione registrata.\n"));
+
+    folder.addOrder({QStringLiteral("000001")});
+    folder.addOrder({QStringLiteral("000002")});
+    run = lorvane(QStringList{QStringLiteral("transmit")} + dataDir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.both()));
+    const auto records = TransmissionHistory(folder.ordiniPath()).all();
+    QVERIFY(records && records->size() == 1);
+    const QString archive = records->first().archive;
+    QVERIFY(remoteArchives(server).contains(archive + u".cab"));
+
+    run = lorvane(QStringList{QStringLiteral("history")} + dataDir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.both()));
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 3, qPrintable(run.out));
+    QVERIFY2(lines.at(0).contains(u"  " + archive + u"  ") && lines.at(0).contains(u"completata"),
+             qPrintable(run.out));
+    QCOMPARE(lines.at(1), QStringLiteral("  ordini: 000001, 000002"));
+    QCOMPARE(lines.last(), QStringLiteral("  | AGGIORNAMENTO COMPLETATO!"));
+
+    // Nobody answers the question: nothing changes.
+    run = lorvane(QStringList{QStringLiteral("resend"), archive} + dataDir);
+    QVERIFY2(run.exitCode == 1, qPrintable(run.both()));
+    QVERIFY2(run.err.contains(u"000001, 000002 dell'archivio " + archive + u"?"),
+             qPrintable(run.both()));
+    QCOMPARE(folder.state(QStringLiteral("000001")), QStringLiteral("0/0"));
+
+    run = lorvane(QStringList{QStringLiteral("resend"), QStringLiteral("NOSUCH.cab"),
+                              QStringLiteral("--yes")} +
+                  dataDir);
+    QVERIFY2(run.exitCode == 1, qPrintable(run.both()));
+    QVERIFY2(run.err.contains(u"nell'archivio NOSUCH."), qPrintable(run.both()));
+
+    // The agent suspended one of them meanwhile: it stays as the agent left it.
+    {
+        auto connection = DbConnection::open(folder.ordiniPath());
+        QVERIFY(connection);
+        QVERIFY(
+            Sql::exec(connection->database(), QStringLiteral("UPDATE ORDNETT SET FlagParziale = 1 "
+                                                             "WHERE NETT_RIFORDINE = '000002'")));
+    }
+    run =
+        lorvane(QStringList{QStringLiteral("resend"), archive + u".cab", QStringLiteral("--yes")} +
+                dataDir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.both()));
+    QCOMPARE(run.out, QStringLiteral("Ordini da inviare di nuovo: 000001\n"
+                                     "Ordini sospesi, lasciati come sono: 000002\n"));
+    QCOMPARE(folder.state(QStringLiteral("000001")), QStringLiteral("1/0"));
+    QCOMPARE(folder.state(QStringLiteral("000002")), QStringLiteral("0/1"));
 }
 
 QTEST_GUILESS_MAIN(TestTransmitCommand)
