@@ -12,6 +12,10 @@ TableDef ordnetc();
 TableDef ordnetn();
 TableDef tempOrdnetc();
 QList<TableDef> all();
+// The order left open on screen: one row with its mode and header, kept while it is typed.
+// Not among all(): it is made on first use, so order databases of older versions gain it
+// without being taken for damaged.
+TableDef ordineInCorso();
 
 // Zero-based position of the first of the 20 size quantities in a line table.
 constexpr int firstSizeField = 10;
