@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,6 +95,8 @@ bool MainWindow::Form_Load(const LanguageSwitch &languages)
     if (m_state.english())
         languages.ImpostaLingua(QStringLiteral("tutti"));
     m_settings->LeggiSettaggi(QStringLiteral("agente"));
+    // Asked once the window is on screen: an order left open when the program stopped.
+    QTimer::singleShot(0, m_orders, &OrderEntry::offerUnfinishedOrder);
     return true;
 }
 

@@ -102,6 +102,30 @@ TableDef tempOrdnetc()
     return {QStringLiteral("Temp_ordnetc"), lineColumns(), {}};
 }
 
+TableDef ordineInCorso()
+{
+    using namespace ColumnType;
+    return {QStringLiteral("Ordine_in_corso"),
+            {{QStringLiteral("Modo"), textNotNull}, // "N" new, "M" a stored order modified
+             {QStringLiteral("NumeroRegistrato"), textNotNull},
+             {QStringLiteral("GiaRegistrato"), boolean},
+             {QStringLiteral("CopiaRegistrata"), boolean},
+             {QStringLiteral("TestataControllata"), boolean},
+             {QStringLiteral("Ditta"), textNotNull},
+             {QStringLiteral("Stagione"), textNotNull},
+             {QStringLiteral("Agente"), textNotNull},
+             {QStringLiteral("Cliente"), textNotNull},
+             {QStringLiteral("DescCliente"), textNotNull},
+             {QStringLiteral("NumeroOrdine"), textNotNull},
+             {QStringLiteral("DataOrdine"), textNotNull}, // yyyy-mm-dd
+             {QStringLiteral("DataConsegna"), textNotNull},
+             {QStringLiteral("Consegna"), textNotNull},
+             {QStringLiteral("Pagamento"), textNotNull},
+             {QStringLiteral("Listino"), textNotNull},
+             {QStringLiteral("InvioMerce"), textNotNull}},
+            {}};
+}
+
 QList<TableDef> all()
 {
     return {settaggi(), ordnett(), ordnetc(), ordnetn(), tempOrdnetc()};

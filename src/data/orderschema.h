@@ -12,6 +12,10 @@ TableDef ordnetc();
 TableDef ordnetn();
 TableDef tempOrdnetc();
 QList<TableDef> all();
+// The order left open on screen: one row with its mode and header, kept while it is typed.
+// Not among all(): it is made on first use, so order databases of older versions gain it
+// without being taken for damaged.
+TableDef ordineInCorso();
 
 // The transmission history: one row per transmission and one per order it sent. Files made
 // before it existed gain these tables when they are first opened for it, and a database

@@ -130,6 +130,18 @@ void OrderEntry::tell(const QString &italian, const QString &english)
 void OrderEntry::flbNuovo_Click()
 {
     const QString proposed = m_session->startNew();
+    showEditingButtons();
+    m_lines->setLineCommandsVisible(false);
+    m_lines->reload();
+    cmdTestata_Click();
+    m_header->startNewOrder(proposed);
+    m_summary->setNotes(QString());
+    m_summary->setSaveEnabled(true);
+    m_header->focusFirstBox();
+}
+
+void OrderEntry::showEditingButtons()
+{
     m_bar->show();
     for (const char *name :
          {"cmdNote", "cmdTestata", "cmdOrdine", "cmdModificaOrdine", "cmdEsci", "cmdStampa"})
@@ -138,13 +150,39 @@ void OrderEntry::flbNuovo_Click()
         button(QString::fromLatin1(name))->setEnabled(false);
     button(QStringLiteral("cmdOrdine"))->setEnabled(true);
     button(QStringLiteral("cmdEsci"))->setEnabled(true);
-    m_lines->setLineCommandsVisible(false);
-    m_lines->reload();
-    cmdTestata_Click();
-    m_header->startNewOrder(proposed);
+}
+
+void OrderEntry::offerUnfinishedOrder()
+{
+    const std::optional<UnfinishedOrder> restored = m_session->offerUnfinished();
+    if (!restored)
+        return;
+    StoredOrderHeader shown;
+    shown.enterprise = restored->header.enterprise;
+    shown.customer = restored->header.customer;
+    shown.season = restored->header.season;
+    shown.number = restored->header.number;
+    shown.orderDate = restored->header.orderDate;
+    shown.recipient = restored->header.recipient;
+    shown.agent = restored->header.agent;
+    shown.payment = restored->header.payment;
+    shown.priceList = restored->header.priceList;
+    shown.customerName = restored->header.customerName;
+    shown.deliveryTerms = restored->header.deliveryTerms;
+    showEditingButtons();
+    m_header->showStoredOrder(shown, restored->header.deliveryDate);
     m_summary->setNotes(QString());
     m_summary->setSaveEnabled(true);
-    m_header->focusFirstBox();
+    m_lines->reload();
+    if (!restored->headerChecked) {
+        // The header was open for correction: it opens so again.
+        cmdTestata_Click();
+        return;
+    }
+    m_header->AbilitaTestata(true, true);
+    m_lines->setCustomerName(m_header->box(QStringLiteral("txtCliente"))->text());
+    openLines();
+    m_lines->focusNewRowLine();
 }
 
 bool OrderEntry::showArchivedOrder(const QString &number)
@@ -197,6 +235,7 @@ bool OrderEntry::headerPasses()
     }
     m_header->accept(*checked);
     m_header->AbilitaTestata(true, true);
+    m_session->keepHeader(m_header->orderHeader());
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     // Details from the archive: the order's header, locked, until "Modifica" is pressed.
     // False when the number has no stored order.
     bool showArchivedOrder(const QString &number);
+    // At start: an order left open when the program stopped is offered back, and when the
+    // agent takes it the order screens open on it as they were (header, lines, mode).
+    void offerUnfinishedOrder();
 
     void cmdTestata_Click();
     void cmdOrdine_Click();
@@ -74,6 +77,8 @@ protected:
 private:
     FlatButton *button(const QString &name) const { return m_buttons.value(name); }
     void showPanel(const QString &name);
+    // The order buttons for an order being typed.
+    void showEditingButtons();
     void openLines();
     bool headerPasses();
     bool saveOrder(bool copy);

@@ -23,6 +23,7 @@ OrderSession::OrderSession(const DataFolder &folder, Globali &state, Messages &m
     , m_state(state)
     , m_messages(messages)
     , m_lines(new WorkingLinesModel(folder.ordiniPath()))
+    , m_kept(folder.ordiniPath())
 {
     QObject::connect(
         m_lines, &WorkingLinesModel::databaseError, m_lines, [this](const QString &message) {
@@ -159,6 +160,8 @@ bool OrderSession::modify(const OrderHeader &header)
     m_headerChecked = false;
     m_state.alreadySaved = true;
     m_state.copySaved = false;
+    m_header = reopening;
+    keep();
     m_lines->showWorkingTable(true);
     return true;
 }
@@ -195,8 +198,9 @@ bool OrderSession::showLines()
         return true;
     }
     if (m_mode == Mode::New && !m_linesShown) {
-        if (auto cleared = OrderStore(m_folder.ordiniPath()).clearWorkingTable(); !cleared) {
-            report(cleared.error());
+        // The new order is kept from its first line on; its lines start from nothing.
+        if (auto kept = m_kept.keep(unfinished(), true); !kept) {
+            reportKept(kept);
             return false;
         }
     }
@@ -247,6 +251,7 @@ OrderSession::SaveResult OrderSession::save(OrderHeader header, const QString &n
         if (saved.error().kind != OrderStoreError::Kind::NumberTaken)
             return SaveResult::Refused;
         m_headerChecked = false;
+        keep();
         return SaveResult::NumberTaken;
     }
     m_storedNumber = OrderRules::orderNumber(header.number).value_or(header.number);
@@ -254,11 +259,11 @@ OrderSession::SaveResult OrderSession::save(OrderHeader header, const QString &n
     m_state.alreadySaved = true;
     if (copy) {
         m_state.copySaved = true;
+        keep();
         return SaveResult::Saved;
     }
     // The order is stored: its working copy goes, as when an order is left.
-    if (auto cleared = OrderStore(m_folder.ordiniPath()).clearWorkingTable(); !cleared)
-        report(cleared.error());
+    forget();
     close();
     return SaveResult::Saved;
 }
@@ -280,11 +285,9 @@ bool OrderSession::abandon()
                                "DELETE"));
         }
     }
-    OrderStore store(m_folder.ordiniPath());
-    if (auto cleared = store.clearWorkingTable(); !cleared)
-        report(cleared.error());
+    forget();
     if (m_state.alreadySaved) {
-        if (auto swept = store.deleteLinesWithoutEnterprise(); !swept)
+        if (auto swept = OrderStore(m_folder.ordiniPath()).deleteLinesWithoutEnterprise(); !swept)
             report(swept.error());
     }
     close();
@@ -307,10 +310,102 @@ bool OrderSession::leave()
         }
     }
     // Emptied whatever it holds: nothing of this order may reach the next one.
-    if (auto cleared = OrderStore(m_folder.ordiniPath()).clearWorkingTable(); !cleared)
-        report(cleared.error());
+    forget();
     close();
     return true;
+}
+
+void OrderSession::keepHeader(const OrderHeader &header)
+{
+    m_header = header;
+    // A new order is first kept when its lines open (showLines); from then on, and for a
+    // stored order being modified, every accepted header is kept at once.
+    if (m_linesShown || m_mode == Mode::Modified)
+        keep();
+}
+
+UnfinishedOrder OrderSession::unfinished() const
+{
+    UnfinishedOrder order;
+    order.modified = m_mode == Mode::Modified;
+    order.storedNumber = m_storedNumber;
+    order.alreadySaved = m_state.alreadySaved;
+    order.copySaved = m_state.copySaved;
+    order.headerChecked = m_headerChecked;
+    order.header = m_header;
+    if (!m_storedNumber.isEmpty())
+        order.header.number = m_storedNumber;
+    order.header.enterprise = m_state.enterprise;
+    order.header.season = m_state.season;
+    order.header.agent = m_state.agent;
+    return order;
+}
+
+void OrderSession::keep()
+{
+    if (isEditable())
+        reportKept(m_kept.keep(unfinished(), false));
+}
+
+void OrderSession::forget()
+{
+    reportKept(m_kept.forget(true));
+}
+
+void OrderSession::reportKept(const std::expected<void, QString> &written)
+{
+    if (!written)
+        m_messages.warn(QStringLiteral("Errore database (ordine in corso): ") + written.error(),
+                        QStringLiteral("Database error (order in progress): ") + written.error());
+}
+
+std::optional<UnfinishedOrder> OrderSession::offerUnfinished()
+{
+    auto kept = m_kept.read();
+    if (!kept) {
+        reportKept(std::unexpected(kept.error()));
+        return std::nullopt;
+    }
+    if (!*kept)
+        return std::nullopt;
+    const UnfinishedOrder &order = **kept;
+    const QString number = order.header.number;
+    const QString lines = QString::number(order.lineCount);
+    if (!m_messages.offer(
+            QStringLiteral("Il programma si è chiuso con l'ordine %1 aperto (%2 righe) non "
+                           "registrato.\nRipristinarlo? (No: l'ordine aperto viene scartato)")
+                .arg(number, lines),
+            QStringLiteral("The program closed while order %1 (%2 lines) was open and not "
+                           "saved.\nRestore it? (No: the open order is discarded)")
+                .arg(number, lines))) {
+        forget();
+        return std::nullopt;
+    }
+    restore(order);
+    return order;
+}
+
+void OrderSession::restore(const UnfinishedOrder &order)
+{
+    if (isOpen())
+        close();
+    const OrderHeader &header = order.header;
+    setOrderCodes(header.enterprise, header.season, header.agent);
+    reset(order.modified ? Mode::Modified : Mode::New);
+    m_header = header;
+    m_storedNumber = order.storedNumber;
+    m_headerChecked = order.headerChecked;
+    m_linesShown = order.headerChecked;
+    m_state.linesOpened = order.headerChecked;
+    m_state.openedFromArchive = order.modified;
+    m_state.alreadySaved = order.alreadySaved;
+    m_state.copySaved = order.copySaved;
+    m_state.customer = header.customer;
+    m_state.customerPayment = header.payment;
+    m_state.priceList = header.priceList;
+    m_state.recipient = header.recipient;
+    m_state.deliveryTerms = header.deliveryTerms;
+    m_lines->showWorkingTable(true);
 }
 
 void OrderSession::close()
@@ -331,6 +426,7 @@ void OrderSession::reset(Mode mode)
     m_headerChecked = false;
     m_linesShown = false;
     m_storedNumber.clear();
+    m_header = {};
     m_state.linesOpened = false;
     m_state.openedFromArchive = false;
     m_state.alreadySaved = false;

@@ -2,6 +2,7 @@
 
 #include "headerrules.h"
 #include "orderstore.h"
+#include "unfinishedorder.h"
 
 #include <QDate>
 #include <QString>
@@ -95,18 +96,37 @@ public:
     bool abandon();
     bool leave();
 
+    // The header as it passed its check, kept with the order (and its mode) in the order
+    // database, so that the order can be put back on screen after the program stopped
+    // without closing it. Written when the header or the mode changes, never per typed cell.
+    void keepHeader(const OrderHeader &header);
+    // At start: an order left open when the program stopped is offered back. Restored, it
+    // is open again in the mode it had (its header and the working table's lines) and
+    // returned for the screens; discarded, its working table is emptied. nullopt when there
+    // was none or it was discarded.
+    std::optional<UnfinishedOrder> offerUnfinished();
+
 private:
     void close();
     // A fresh order in this mode: no number, nothing checked or shown, every flag off.
     void reset(Mode mode);
     void setOrderCodes(const QString &enterprise, const QString &season, const QString &agent);
     void report(const OrderStoreError &error);
+    void reportKept(const std::expected<void, QString> &written);
+    // Writes the open order's mode and header (an editable order only).
+    void keep();
+    UnfinishedOrder unfinished() const;
+    // The closing order leaves nothing to restore, and its working table is emptied.
+    void forget();
+    void restore(const UnfinishedOrder &order);
     QString proposeNumber();
 
     const DataFolder &m_folder;
     Globali &m_state;
     Messages &m_messages;
     WorkingLinesModel *m_lines;
+    UnfinishedOrderStore m_kept;
+    OrderHeader m_header; // the last header kept
 
     Mode m_mode = Mode::Closed;
     bool m_modifiable = false;

@@ -46,11 +46,13 @@ Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QStrin
         box.setIcon(QMessageBox::Critical);
         break;
     case Kind::Question:
+    case Kind::Offer:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        // Every question comes before a step that cannot be undone (deleting, discarding
-        // typed work, sending again): a hasty Enter must not take it.
-        box.setDefaultButton(QMessageBox::No);
+        // A question comes before a step that cannot be undone (deleting, discarding typed
+        // work, sending again): a hasty Enter must not take it. An offer's Yes keeps the
+        // work, so Enter takes that one.
+        box.setDefaultButton(kind == Kind::Offer ? QMessageBox::Yes : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         // The buttons speak the language of the message.
         box.button(QMessageBox::Yes)->setText(choose(QStringLiteral("Sì"), QStringLiteral("Yes")));

@@ -17,6 +17,15 @@ void Messages::infoText(const QString &text, const QString &title)
 
 bool Messages::ask(const QString &italian, const QString &english)
 {
-    const QString title = choose(QStringLiteral("Attenzione"), QStringLiteral("Attention"));
-    return show(Kind::Question, choose(italian, english), title) == Answer::Yes;
+    return show(Kind::Question, choose(italian, english), questionTitle()) == Answer::Yes;
+}
+
+bool Messages::offer(const QString &italian, const QString &english)
+{
+    return show(Kind::Offer, choose(italian, english), questionTitle()) == Answer::Yes;
+}
+
+QString Messages::questionTitle() const
+{
+    return choose(QStringLiteral("Attenzione"), QStringLiteral("Attention"));
 }

@@ -7,7 +7,7 @@
 // anything else Italian). Tests install a double that records and answers.
 class Messages {
 public:
-    enum class Kind { Information, Warning, Critical, Question };
+    enum class Kind { Information, Warning, Critical, Question, Offer };
     enum class Answer { Ok, Yes, No };
 
     virtual ~Messages() = default;
@@ -26,10 +26,14 @@ public:
     void infoText(const QString &text, const QString &title = {});
     // Yes/No questions before discarding work, titled "Attenzione" / "Attention".
     bool ask(const QString &italian, const QString &english);
+    // A Yes/No question whose Yes keeps the agent's work (restoring it): Yes is the default.
+    bool offer(const QString &italian, const QString &english);
 
 protected:
     virtual Answer show(Kind kind, const QString &text, const QString &title) = 0;
 
 private:
+    QString questionTitle() const;
+
     bool m_english = false;
 };

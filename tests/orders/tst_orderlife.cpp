@@ -6,6 +6,7 @@
 #include "orderlinespanel.h"
 #include "orderstore.h"
 #include "summarypanel.h"
+#include "unfinishedorder.h"
 #include "workinglinesmodel.h"
 
 #include <QLabel>
@@ -39,7 +40,9 @@ private slots:
     void aStoredNumberIsRefusedWhenTheLinesOpen();
     void quantitiesInSizesTheArticleLacksAreKept();
     void aRefusedCheckRestoresTheSummary();
-    void discardQuestionsDefaultToNo();
+    void questionsDefaultToKeepingTheWork_data();
+    void questionsDefaultToKeepingTheWork();
+    void aRestoredOrderOpensWhereItWas();
 
 private:
     QStringList stored(const QString &table, const char *field) const
@@ -534,23 +537,77 @@ void TestOrderLife::aRefusedCheckRestoresTheSummary()
     QVERIFY(!saving->isVisible());
 }
 
-void TestOrderLife::discardQuestionsDefaultToNo()
+void TestOrderLife::questionsDefaultToKeepingTheWork_data()
 {
-    // The real message box: Enter on a question that discards work keeps the work.
+    QTest::addColumn<bool>("offer");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::newRow("discarding typed work") << false << QStringLiteral("No");
+    QTest::newRow("restoring an order left open") << true << QStringLiteral("Yes");
+}
+
+void TestOrderLife::questionsDefaultToKeepingTheWork()
+{
+    QFETCH(bool, offer);
+    QFETCH(QString, defaultButton);
+    // The real message box: Enter keeps the work, whichever answer that is.
     MessageBoxes boxes;
-    QString defaultButton;
-    QTimer::singleShot(0, [&defaultButton] {
+    boxes.setLanguage(QStringLiteral("IN"));
+    QString chosenText;
+    QTimer::singleShot(0, [&chosenText] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         if (QAbstractButton *chosen = box->defaultButton())
-            defaultButton = chosen->text();
+            chosenText = chosen->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    const bool yes = boxes.ask(QStringLiteral("Le modifiche non saranno registrate! Uscire?"),
-                               QStringLiteral("Modified data won't be saved! Do you want to "
-                                              "exit?"));
-    QCOMPARE(defaultButton, QStringLiteral("No"));
-    QVERIFY(!yes);
+    const QString text = QStringLiteral("Modified data won't be saved! Do you want to exit?");
+    const bool yes = offer ? boxes.offer(text, text) : boxes.ask(text, text);
+    QCOMPARE(chosenText, defaultButton);
+    QCOMPARE(yes, offer);
+}
+
+// The program stops with an order on screen; at the next start the order screens open on it
+// as they were, and it is saved as any other.
+void TestOrderLife::aRestoredOrderOpensWhereItWas()
+{
+    OrderScreen &s = *m_session;
+    s.openLines();
+    s.typeLine(QStringLiteral("AB12"), {QStringLiteral("2")});
+    s.typeLine(QStringLiteral("CD34"), {QStringLiteral("1"), QStringLiteral("3")});
+
+    // The next start: new screens over the same folder, nothing carried over in memory.
+    OrderFixture::setCodes(s.state);
+    RecordingMessages messages;
+    messages.setLanguage(QStringLiteral("IN"));
+    OrderHost host;
+    auto *entry = new OrderEntry(*s.folder, s.state, messages, s.lookup, s.clock, &host);
+    host.hold(*entry);
+    host.show();
+    entry->offerUnfinishedOrder();
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(messages.lastText(), QStringLiteral("The program closed while order 000001 (2 lines) "
+                                                 "was open and not saved.\nRestore it? (No: "
+                                                 "the open order is discarded)"));
+    QCOMPARE(host.visiblePanel(), QStringLiteral("frmOrdineCorpo"));
+    const auto text = [&host](const char *name) {
+        return host.findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+    };
+    QCOMPARE(text("txtNordine"), QStringLiteral("000001"));
+    // The customer's name as the order stores it: the master data's.
+    QCOMPARE(text("txtCliente"), QStringLiteral("Rossi Abbigliamento"));
+    QCOMPARE(text("txtDataConsegna"), QStringLiteral("31/03/2024"));
+    QVERIFY(host.findChild<QLineEdit *>(QStringLiteral("txtNordine"))->isReadOnly());
+    WorkingLinesModel *lines = entry->lines()->model();
+    QCOMPARE(lines->lineCount(), 2);
+    QCOMPARE(lines->text(1, WorkingLinesModel::TotaleQta), QStringLiteral("4"));
+
+    entry->cmdNote_Click();
+    host.findChild<FlatButton *>(QStringLiteral("cmdRegistra"))->click();
+    QCOMPARE(messages.shown().size(), 1);
+    QCOMPARE(stored(QStringLiteral("ORDNETT"), "NETT_RIFORDINE || '/' || NETT_CLIENTE"),
+             QStringList{QStringLiteral("000001/C00001")});
+    QCOMPARE(stored(QStringLiteral("ORDNETC"), "TOTALEQTA"), (QStringList{"2", "4"}));
+    QVERIFY(!UnfinishedOrderStore(s.ordini()).read().value());
 }
 
 QTEST_MAIN(TestOrderLife)
