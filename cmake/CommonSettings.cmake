@@ -18,3 +18,12 @@ function(lorvane_add_test name source)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LORVANE_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/fixtures"
     TIMEOUT 300)
 endfunction()
+
+# The sanitizer build: every target of ours, tests included, runs under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and any finding stops the program.
+option(LORVANE_SANITIZE "Build with -fsanitize=address,undefined" OFF)
+if(LORVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need.
-# Idempotent; meant to run as root on Debian 12.
+# Installs every Debian package the build, the program and the tests need; with "fuzz",
+# also clang 16 and its libFuzzer for scripts/fuzz.sh. Idempotent; meant to run as root on
+# Debian 12.
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,11 @@ packages=(
   poppler-utils fontconfig fonts-liberation2 fonts-dejavu-core
   sqlite3
   xvfb xauth
+  dpkg-dev desktop-file-utils
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-16 libclang-rt-16-dev) # clang 14 cannot compile std::expected
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -26,6 +27,18 @@ CommandLine::Parsed printed(const QString &text, int exitCode, bool toStandardEr
     parsed.exitCode = exitCode;
     parsed.toStandardError = toStandardError;
     return parsed;
+}
+
+// Help names the program without its folder, and a job with the program: "lorvane backup".
+QString namedHelp(QString help, const QString &command = {})
+{
+    const QString path = QCoreApplication::arguments().value(0);
+    QString name = QFileInfo(path).fileName();
+    if (!command.isEmpty())
+        name += u' ' + command;
+    if (const qsizetype at = help.indexOf(path); !path.isEmpty() && at >= 0)
+        help.replace(at, path.size(), name);
+    return help;
 }
 
 } // namespace
@@ -54,7 +67,7 @@ QString CommandLine::helpText() const
         parser.addPositionalArgument(QStringLiteral("command"),
                                      QStringLiteral("A job to run without the windows."),
                                      QStringLiteral("[command [arguments]]"));
-    QString text = parser.helpText();
+    QString text = namedHelp(parser.helpText());
     if (!m_commands.isEmpty()) {
         text += QStringLiteral("\nCommands (they need no display; COMMAND --help tells more):\n");
         for (const Command &command : m_commands)
@@ -113,7 +126,7 @@ int CommandLine::runCommand(const Parsed &parsed) const
         return 1;
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
-        print(parser.helpText(), false);
+        print(namedHelp(parser.helpText(), command.name), false);
         return 0;
     }
     const QString dataDir =

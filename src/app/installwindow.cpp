@@ -26,7 +26,7 @@ namespace {
 MessageText missingMasterData(const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(folder);
-    const QString demo = u"    lorvane-demo --data-dir \"" + shown + u'"';
+    const QString demo = u"    lorvane demo --data-dir \"" + shown + u'"';
     return {u"Manca il file dei dati anagrafici Anagrafica.mdb (agenti, clienti, articoli).\n"
             u"Copiarlo nella cartella dei dati\n    " +
                 shown +

@@ -2,6 +2,7 @@
 #include "clock.h"
 #include "commandline.h"
 #include "datafolder.h"
+#include "democommand.h"
 #include "globali.h"
 #include "historycommand.h"
 #include "installwindow.h"
@@ -174,5 +175,13 @@ int main(int argc, char *argv[])
                                 return runPrintOrder(context.parser, context.dataDir, out, err);
                             },
                             true});
+    commandLine.addCommand(
+        {QStringLiteral("demo"),
+         QStringLiteral("Fill the data folder with demo master data, settings and orders."),
+         declareDemoOptions, [](const CommandLine::Context &context) {
+             QTextStream out(stdout);
+             QTextStream err(stderr);
+             return runDemo(context.parser, context.dataDir, out, err);
+         }});
     return commandLine.exec(argc, argv, startWindows);
 }

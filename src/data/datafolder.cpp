@@ -5,6 +5,7 @@
 #include "orderschema.h"
 #include "sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,7 @@
 
 namespace {
 // Shipped with the program and copied into a new data folder.
-// The transfer template is built into the programs that transmit; the others do without it.
+// The built-in transfer template is in the programs that transmit; the others do without it.
 const QStringList templateFiles = {QStringLiteral("ditta.rtf"), QStringLiteral("condizioni.rtf"),
                                    QStringLiteral("WebMirvol.cab")};
 
@@ -79,7 +80,15 @@ QString DataFolder::filePath(const QString &fileName) const
     return QDir(m_path).filePath(fileName);
 }
 
-std::expected<void, DataFolderError> DataFolder::prepare() const
+QString DataFolder::installedTemplateFolder()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral(LORVANE_TEMPLATES_FROM_BINDIR)));
+}
+
+std::expected<void, DataFolderError> DataFolder::prepare(const QString &templateFolder) const
 {
     if (!QDir().mkpath(m_path))
         return std::unexpected(
@@ -96,9 +105,13 @@ std::expected<void, DataFolderError> DataFolder::prepare() const
     }
     for (const QString &name : templateFiles) {
         const QString target = filePath(name);
-        if (QFileInfo::exists(target) || !QFileInfo::exists(u":/templates/" + name))
+        const QString installed = QDir(templateFolder).filePath(name);
+        const QString source = !templateFolder.isEmpty() && QFileInfo(installed).isFile()
+                                   ? installed
+                                   : u":/templates/" + name;
+        if (QFileInfo::exists(target) || !QFileInfo::exists(source))
             continue;
-        if (!QFile::copy(u":/templates/" + name, target))
+        if (!QFile::copy(source, target))
             return std::unexpected(cannotWrite(target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                           QFile::ReadOther);

@@ -31,11 +31,17 @@ public:
     QString ordiniPath() const { return filePath(ordiniFile); }
     QString anagraficaPath() const { return filePath(anagraficaFile); }
 
+    // The templates an installed program ships, beside its own share folder (empty without
+    // an application object).
+    static QString installedTemplateFolder();
+
     // Creates the folder, a new order database when there is none, and copies in the
-    // shipped templates that are missing. Existing files are never touched. An existing order
-    // database that cannot be opened, is no database or lacks one of its tables is an error:
-    // the program must not run on it.
-    std::expected<void, DataFolderError> prepare() const;
+    // templates that are missing: each from templateFolder when it has it, else the copy
+    // built into the program (a program run from its build folder has no installed ones).
+    // Existing files are never touched. An existing order database that cannot be opened, is
+    // no database or lacks one of its tables is an error: the program must not run on it.
+    std::expected<void, DataFolderError>
+    prepare(const QString &templateFolder = installedTemplateFolder()) const;
 
 private:
     std::expected<void, DataFolderError> createOrderDatabase() const;

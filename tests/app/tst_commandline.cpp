@@ -48,6 +48,17 @@ void TestCommandLine::runsWithoutADisplay_data()
     const QString probe = QStringLiteral(PROBE_BINARY);
     QTest::newRow("help") << lorvane << QStringList{"--help"} << 0 << "--data-dir <DIR>"
                           << "";
+    QTest::newRow("help names the program, not its path")
+        << lorvane << QStringList{"--help"} << 0 << "Usage: lorvane [options]"
+        << "";
+    // Every job the program has, in its help and with a help of its own.
+    for (const char *job : {"transmit", "backup", "restore", "print-order", "stats", "demo"}) {
+        const QString name = QString::fromLatin1(job);
+        QTest::addRow("help lists %s", job)
+            << lorvane << QStringList{"--help"} << 0 << u"\n  " + name + u' ' << "";
+        QTest::addRow("%s --help", job) << lorvane << QStringList{name, "--help"} << 0
+                                        << u"Usage: lorvane " + name + u" [options]" << "";
+    }
     QTest::newRow("help with Qt's options")
         << lorvane << QStringList{"--help-all"} << 0 << "--no-splash"
         << "";

@@ -183,7 +183,7 @@ void TestInstallWindow::missingMasterDataIsExplained()
         click("cmdLingua");
     QVERIFY(notice->isVisible());
     // Where to put the file, and how to make demo data instead.
-    for (const QString &part : {start, m_dir->path(), QStringLiteral("lorvane-demo --data-dir")})
+    for (const QString &part : {start, m_dir->path(), QStringLiteral("lorvane demo --data-dir")})
         QVERIFY2(notice->text().contains(part), qPrintable(part));
 
     click("cmdAgente");

@@ -15,6 +15,7 @@ class TestDataFolder final : public QObject {
 private slots:
     void firstStartCreatesDatabaseAndTemplates();
     void existingFilesAreKept();
+    void installedTemplatesComeFirst();
     void folderChoiceOrder();
     void leftoverJournalIsSetAsideNotReplayed_data();
     void leftoverJournalIsSetAsideNotReplayed();
@@ -51,6 +52,27 @@ void TestDataFolder::existingFilesAreKept()
     QVERIFY_OK(folder.prepare());
     QVERIFY(letterhead.open(QIODevice::ReadOnly));
     QCOMPARE(letterhead.readAll(), QByteArray("{\\rtf1 ours}"));
+}
+
+void TestDataFolder::installedTemplatesComeFirst()
+{
+    // An installed letterhead replaces the built-in one; a template the installed folder
+    // lacks still comes from the program.
+    QTemporaryDir installed;
+    QFile letterhead(installed.filePath(QStringLiteral("ditta.rtf")));
+    QVERIFY(letterhead.open(QIODevice::WriteOnly));
+    letterhead.write("{\\rtf1 installed}");
+    letterhead.close();
+    QTemporaryDir dir;
+    const DataFolder folder(dir.path());
+    QVERIFY_OK(folder.prepare(installed.path()));
+    QFile copied(folder.filePath(QStringLiteral("ditta.rtf")));
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("{\\rtf1 installed}"));
+    QFile conditions(folder.filePath(QStringLiteral("condizioni.rtf")));
+    QFile builtIn(QStringLiteral(":/templates/condizioni.rtf"));
+    QVERIFY(conditions.open(QIODevice::ReadOnly) && builtIn.open(QIODevice::ReadOnly));
+    QCOMPARE(conditions.readAll(), builtIn.readAll());
 }
 
 void TestDataFolder::folderChoiceOrder()

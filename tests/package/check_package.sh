@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Makes the Debian package from the build folder given, unpacks it into a throw-away root
+# (dpkg -x) and checks it there: its dependencies, its files, `lorvane --version`, and a
+# first start that copies the installed templates into a new data folder.
+set -euo pipefail
+build="$1"
+version="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+deb=$(find "$work/out" -maxdepth 1 -name 'lorvane_*.deb')
+[ -f "$deb" ] || fail "no package in $work/out"
+
+# What the program links, and the SQLite driver Qt loads at run time.
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqt6sql6 \
+  libqt6sql6-sqlite libcurl4 libgcab-1.0-0; do
+  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+for file in usr/bin/lorvane usr/share/lorvane/templates/ditta.rtf \
+  usr/share/lorvane/templates/condizioni.rtf usr/share/lorvane/templates/WebMirvol.cab \
+  usr/share/lorvane/captions_en.tsv usr/share/applications/lorvane.desktop \
+  usr/share/icons/hicolor/scalable/apps/lorvane.svg; do
+  [ -s "$root/$file" ] || fail "$file missing or empty"
+done
+desktop-file-validate "$root/usr/share/applications/lorvane.desktop" ||
+  fail "lorvane.desktop is not valid"
+
+answer=$("$root/usr/bin/lorvane" --version)
+[ "$answer" = "Lorvane $version" ] || fail "--version said: $answer"
+
+# A first start takes its templates from the installed folder: change one there and see it
+# arrive. transmit prepares the data folder, then stops for want of a server.
+printf '{\\rtf1 installed letterhead}' >"$root/usr/share/lorvane/templates/ditta.rtf"
+"$root/usr/bin/lorvane" transmit --data-dir "$work/data" >"$work/transmit.log" 2>&1 || true
+cmp -s "$root/usr/share/lorvane/templates/ditta.rtf" "$work/data/ditta.rtf" ||
+  { cat "$work/transmit.log"; fail "ditta.rtf did not come from the installed templates"; }
+cmp -s "$root/usr/share/lorvane/templates/WebMirvol.cab" "$work/data/WebMirvol.cab" ||
+  fail "WebMirvol.cab did not come from the installed templates"
+echo "package $(basename "$deb") runs from $root"
