@@ -495,10 +495,12 @@ void StatisticsFace::fillChart(const StatisticsResult &result)
         return;
     auto *bars = new QBarSet(m_filter.byValue ? QStringLiteral("€") : QStringLiteral("Qta"));
     QStringList codes;
-    // Horizontal bars are laid from the bottom up: the first of the ranking goes last.
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        *bars << (m_filter.byValue ? row->value : row->quantity);
-        codes << row->code;
+    // Horizontal bars are laid from the bottom up: the first of the ranking goes last. The
+    // rank keeps apart the rows of an article sold at two prices.
+    for (qsizetype rank = rows.size(); rank > 0; --rank) {
+        const StatisticsRow &row = rows.at(rank - 1);
+        *bars << (m_filter.byValue ? row.value : row.quantity);
+        codes << QStringLiteral("%1. %2").arg(rank).arg(row.code);
     }
     bars->setColor(QColor(0x3d, 0x7e, 0xc4));
     auto *series = new QHorizontalBarSeries;
@@ -515,6 +517,8 @@ void StatisticsFace::fillChart(const StatisticsResult &result)
     series->attachAxis(values);
     values->setMin(0);
     values->applyNiceNumbers();
+    // Few ticks: amounts in the hundred thousands still fit beside each other.
+    values->setTickCount(3);
     m_chart->setTitle(
         m_filter.byValue
             ? m_messages.choose(QStringLiteral("Valore (€)"), QStringLiteral("Value (€)"))
