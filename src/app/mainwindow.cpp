@@ -8,7 +8,6 @@
 #include "messages.h"
 #include "navigationpanel.h"
 #include "orderentry.h"
-#include "placeholderpanel.h"
 #include "printpanel.h"
 #include "settingspanel.h"
 #include "titlebar.h"
@@ -74,7 +73,6 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     addPanel(consultation);
     for (QWidget *orderPanel : m_orders->panels())
         addPanel(orderPanel);
-    addPlaceholderPanel(QStringLiteral("frmStatistiche"), QStringLiteral(" Statistiche "), 0);
     m_print->setOrderButtons(m_orders->navigationBar());
     addPanel(m_print);
 
@@ -117,13 +115,6 @@ void MainWindow::addPanel(QWidget *panel)
     m_panelsByName.insert(panel->objectName(), panel);
 }
 
-void MainWindow::addPlaceholderPanel(const QString &name, const QString &caption, int tag)
-{
-    auto *panel = new PlaceholderPanel(name, caption, tag, this);
-    connect(panel, &PlaceholderPanel::closeRequested, this, [this] { showPanel(navigationPanel); });
-    addPanel(panel);
-}
-
 void MainWindow::connectNavigation()
 {
     connect(m_navigation, &NavigationPanel::flbNuovo_Click, m_orders, &OrderEntry::flbNuovo_Click);
@@ -134,8 +125,11 @@ void MainWindow::connectNavigation()
         hide();
     });
     connect(m_archive, &ArchiveWindow::closed, this, &QWidget::show);
-    connect(m_navigation, &NavigationPanel::flbStatistiche_Click, this,
-            [this] { showPanel(QStringLiteral("frmStatistiche")); });
+    connect(m_navigation, &NavigationPanel::flbStatistiche_Click, this, [this] {
+        m_archive->flbStatistiche_Click();
+        m_archive->move(geometry().center() - m_archive->rect().center());
+        hide();
+    });
     connect(m_navigation, &NavigationPanel::flbConsulta_Click, this,
             [this] { showPanel(QStringLiteral("frmConsulta")); });
     // The transfer window takes the main window's place until it is left.

@@ -56,7 +56,6 @@ private:
     void InizializzaGlobali();
     void showAgentAndSeason();
     void addPanel(QWidget *panel);
-    void addPlaceholderPanel(const QString &name, const QString &caption, int tag);
     void connectNavigation();
     void connectOrders();
 

@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "ordernumbering.h"
 #include "settingsstore.h"
+#include "statisticsface.h"
 #include "storeddate.h"
 #include "transmissionhistory.h"
 #include "transmissionrecordtext.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -80,7 +82,7 @@ ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages 
     setObjectName(QStringLiteral("frmVisualizzaOrd"));
     setWindowTitle(QStringLiteral("Lorvane"));
     setAttribute(Qt::WA_StyledBackground);
-    buildUi();
+    buildUi(folder);
     setMinimumSize(820, 560);
     resize(980, 660);
 
@@ -89,7 +91,7 @@ ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages 
     showListFace();
 }
 
-void ArchiveWindow::buildUi()
+void ArchiveWindow::buildUi(const DataFolder &folder)
 {
     m_heading = named(new QLabel(QStringLiteral("-  Ordini"), this), "lblTitolo");
     m_heading->setProperty(tagProperty, QStringLiteral("700"));
@@ -135,21 +137,14 @@ void ArchiveWindow::buildUi()
     connect(m_duplicate, &DuplicatePanel::closeRequested, this,
             &ArchiveWindow::cmdEsciDuplicaOrdine_Click);
 
-    // The statistics face arrives with its own work; its frame is here, empty and hidden.
-    m_statistics = named(new QGroupBox(QStringLiteral(" Statistiche "), this), "frmStatistiche");
-    m_statistics->setProperty(tagProperty, QStringLiteral("702"));
-    m_lblWait =
-        named(new QLabel(QStringLiteral("Attendere...  recupero dati in corso."), m_statistics),
-              "lblWait");
-    m_lblWait->setProperty(tagProperty, QStringLiteral("752"));
-    m_lblWait->hide();
-    auto *statisticsLayout = new QVBoxLayout(m_statistics);
-    statisticsLayout->addWidget(m_lblWait);
-    statisticsLayout->addStretch(1);
+    m_statistics = new StatisticsFace(folder, m_state, m_messages, m_clock, this);
+    connect(m_statistics, &StatisticsFace::previewShown, this,
+            &ArchiveWindow::showStatisticsButtons);
 
     auto *content = new QVBoxLayout;
     content->setSpacing(12);
-    content->addWidget(buildOptions());
+    m_options = buildOptions();
+    content->addWidget(m_options);
     content->addWidget(m_flxOrdini, 1);
     m_lblInviato = named(new QLabel(this), "lblInviato");
     content->addWidget(m_lblInviato);
@@ -232,6 +227,8 @@ QWidget *ArchiveWindow::buildButtons()
     m_cmdTrasmissioni->setProperty(englishTextProperty, QStringLiteral("Transmissions"));
     m_cmdTrasmissioni->setAutoDefault(false);
     connect(m_cmdTrasmissioni, &FlatButton::clicked, this, &ArchiveWindow::cmdTrasmissioni_Click);
+    m_FlatButton1 = button(QStringLiteral("Esci"), "FlatButton1", "", column);
+    m_FlatButton1->setProperty(englishTextProperty, QStringLiteral("Esc"));
 
     connect(m_cmdCancella, &FlatButton::clicked, this, &ArchiveWindow::cmdCancella_Click);
     connect(m_cmdSospendi, &FlatButton::clicked, this, &ArchiveWindow::cmdSospendi_Click);
@@ -239,6 +236,11 @@ QWidget *ArchiveWindow::buildButtons()
     connect(m_cmdDettagli, &FlatButton::clicked, this, &ArchiveWindow::cmdDettagli_Click);
     connect(m_cmdDuplicaOrdine, &FlatButton::clicked, this, &ArchiveWindow::cmdDuplicaOrdine_Click);
     connect(m_cmdEsci, &FlatButton::clicked, this, &ArchiveWindow::cmdEsci_Click);
+    connect(m_cmdStat_Art, &FlatButton::clicked, m_statistics, &StatisticsFace::cmdStat_Art_Click);
+    connect(m_cmdStat_Cli, &FlatButton::clicked, m_statistics, &StatisticsFace::cmdStat_Cli_Click);
+    connect(m_cmdStat_Stampa, &FlatButton::clicked, m_statistics,
+            &StatisticsFace::cmdStat_Stampa_Click);
+    connect(m_FlatButton1, &FlatButton::clicked, m_statistics, &StatisticsFace::FlatButton1_Click);
 
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -252,8 +254,10 @@ QWidget *ArchiveWindow::buildButtons()
     layout->addStretch(1);
     m_cmdTrasmissioni->setProperty("orderCommand", true);
     layout->addWidget(m_cmdTrasmissioni);
-    m_cmdEsci->setProperty("orderCommand", true);
-    layout->addWidget(m_cmdEsci);
+    for (FlatButton *exit : {m_FlatButton1, m_cmdEsci}) {
+        exit->setProperty("orderCommand", true);
+        layout->addWidget(exit);
+    }
     column->setFixedWidth(140);
     return column;
 }
@@ -268,6 +272,21 @@ void ArchiveWindow::flbMostra_Click()
     activateWindow();
     cmdMostra_Click();
     // The activation that follows showing the window must not read the list once more.
+    m_reloadOnActivation = false;
+}
+
+void ArchiveWindow::flbStatistiche_Click()
+{
+    m_statistics->open();
+    showStatisticsFace();
+    // The filters, the grid and the chart need more room than the list.
+    const QSize room = screen()->availableGeometry().size();
+    resize(std::min(std::max(width(), 1180), room.width()),
+           std::min(std::max(height(), 760), room.height()));
+    show();
+    raise();
+    activateWindow();
+    // The activation that follows showing the window must not read the list.
     m_reloadOnActivation = false;
 }
 
@@ -469,14 +488,53 @@ void ArchiveWindow::leave()
 
 void ArchiveWindow::showListFace()
 {
+    // Coming back from the statistics brings back what they covered; a list hidden for want
+    // of a ticked state stays hidden otherwise.
+    if (!m_statistics->isHidden()) {
+        m_options->show();
+        m_flxOrdini->show();
+        m_lblInviato->show();
+        retainListSpace(true);
+    }
     m_duplicate->hide();
     m_statistics->hide();
-    for (FlatButton *statistics : {m_cmdStat_Art, m_cmdStat_Cli, m_cmdStat_Stampa})
+    for (FlatButton *statistics : {m_cmdStat_Art, m_cmdStat_Cli, m_cmdStat_Stampa, m_FlatButton1})
         statistics->hide();
     for (FlatButton *command : {m_cmdMostra, m_cmdCancella, m_cmdSospendi, m_cmdInvia,
-                                m_cmdDettagli, m_cmdDuplicaOrdine, m_cmdEsci})
+                                m_cmdDettagli, m_cmdDuplicaOrdine, m_cmdTrasmissioni, m_cmdEsci})
         command->show();
     m_commandColumn->show();
+}
+
+void ArchiveWindow::showStatisticsFace()
+{
+    m_duplicate->hide();
+    m_options->hide();
+    m_flxOrdini->hide();
+    m_lblInviato->hide();
+    retainListSpace(false);
+    for (FlatButton *command : {m_cmdCancella, m_cmdSospendi, m_cmdInvia, m_cmdDettagli,
+                                m_cmdDuplicaOrdine, m_cmdTrasmissioni})
+        command->hide();
+    showStatisticsButtons(false);
+    m_commandColumn->show();
+    m_statistics->show();
+}
+
+void ArchiveWindow::retainListSpace(bool retain)
+{
+    // A list hidden for want of a ticked state keeps its place; under the statistics it
+    // gives it to them.
+    QSizePolicy policy = m_flxOrdini->sizePolicy();
+    policy.setRetainSizeWhenHidden(retain);
+    m_flxOrdini->setSizePolicy(policy);
+}
+
+void ArchiveWindow::showStatisticsButtons(bool preview)
+{
+    for (FlatButton *command : {m_cmdStat_Art, m_cmdStat_Cli, m_cmdStat_Stampa, m_cmdEsci})
+        command->setVisible(!preview);
+    m_FlatButton1->setVisible(preview);
 }
 
 void ArchiveWindow::showDuplicationFace()
@@ -506,7 +564,8 @@ void ArchiveWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) {
-            if (std::exchange(m_reloadOnActivation, false) && m_duplicate->isHidden())
+            if (std::exchange(m_reloadOnActivation, false) && m_duplicate->isHidden() &&
+                m_statistics->isHidden())
                 cmdMostra_Click();
         } else {
             // Coming back from one of our own message boxes is no reason to read the list

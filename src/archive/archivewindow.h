@@ -17,12 +17,13 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QTableView;
+class StatisticsFace;
 struct Globali;
 
 // frmVisualizzaOrd, the order archive: the stored orders listed by state, with the commands
 // that delete, suspend, release, open and duplicate the selected one. The window has three
-// faces: the list, the duplication panel and the statistics (whose frame stays empty and
-// hidden for now). It is created once and then shown and hidden; its choices survive.
+// faces: the list, the duplication panel and the sales statistics. It is created once and then
+// shown and hidden; its choices survive.
 //
 // Every command works on the selected order, which is the highlighted row of the list; the
 // list is read again after every change, and its last row is then the selected one.
@@ -35,6 +36,8 @@ public:
     // Opens the archive from the main window: an empty list, the order buttons disabled,
     // the list face, the window shown, then the list read.
     void flbMostra_Click();
+    // Opens the statistics face from the main window.
+    void flbStatistiche_Click();
 
     // The number of the selected order; empty when no row is selected.
     QString selectedNumber() const;
@@ -66,7 +69,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildUi();
+    void buildUi(const DataFolder &folder);
     QWidget *buildOptions();
     QWidget *buildButtons();
     void CaricaOrdini(const QList<OrderState> &states);
@@ -75,6 +78,10 @@ private:
     void runCommand(ArchiveRules::Command command, FlatButton *button);
     void showListFace();
     void showDuplicationFace();
+    void showStatisticsFace();
+    // The report preview of the statistics takes the place of their buttons, and back.
+    void showStatisticsButtons(bool preview);
+    void retainListSpace(bool retain);
     void setOrderButtonsEnabled(bool enabled);
     // When and in which archive the selected order went to head office, under the list.
     void showLastSending(const QString &number);
@@ -101,9 +108,9 @@ private:
     std::array<QCheckBox *, 3> m_chkTipoVisualizza{};
     QTableView *m_flxOrdini = nullptr;
     DuplicatePanel *m_duplicate = nullptr;
-    QGroupBox *m_statistics = nullptr;
+    StatisticsFace *m_statistics = nullptr;
+    QWidget *m_options = nullptr;
     QWidget *m_commandColumn = nullptr;
-    QLabel *m_lblWait = nullptr;
     FlatButton *m_cmdMostra = nullptr;
     FlatButton *m_cmdCancella = nullptr;
     FlatButton *m_cmdSospendi = nullptr;
@@ -116,4 +123,5 @@ private:
     FlatButton *m_cmdStat_Art = nullptr;
     FlatButton *m_cmdStat_Cli = nullptr;
     FlatButton *m_cmdStat_Stampa = nullptr;
+    FlatButton *m_FlatButton1 = nullptr;
 };

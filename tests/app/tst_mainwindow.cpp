@@ -163,7 +163,8 @@ void TestMainWindow::everyButtonLeadsSomewhere_data()
     QTest::newRow("new order") << "flbNuovo"
                                << "frmOrdineTestata" << QString();
     QTest::newRow("statistics") << "flbStatistiche"
-                                << "frmStatistiche" << QString();
+                                << "frmMostraMenu"
+                                << "frmVisualizzaOrd";
     QTest::newRow("consult") << "flbConsulta"
                              << "frmConsulta" << QString();
     QTest::newRow("transfer") << "flbAggiorna"
@@ -183,10 +184,12 @@ void TestMainWindow::everyButtonLeadsSomewhere()
     QFETCH(QString, window);
     QTest::mouseClick(button(buttonName), Qt::LeftButton);
     QCOMPARE(m_window->visiblePanel(), panel);
-    // The transfer window takes the main window's place.
+    // The transfer window and the archive take the main window's place.
     if (!window.isEmpty()) {
-        QCOMPARE(m_window->transfer()->objectName(), window);
-        QVERIFY(m_window->transfer()->isVisible());
+        QWidget *shown = window == u"frmVisualizzaOrd" ? static_cast<QWidget *>(m_window->archive())
+                                                       : m_window->transfer();
+        QCOMPARE(shown->objectName(), window);
+        QVERIFY(shown->isVisible());
         QVERIFY(!m_window->isVisible());
         return;
     }

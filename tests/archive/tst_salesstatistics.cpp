@@ -9,6 +9,7 @@
 #include "sqltestutil.h"
 #include "statisticscsv.h"
 #include "statisticsfilters.h"
+#include "statisticsfixture.h"
 #include "statisticsreport.h"
 #include "statscommand.h"
 #include "storeddate.h"
@@ -22,62 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Orders of season PE27 (period 2027) unless said otherwise:
-//   000001 C1 sent        A1 10 × 5.00, A2 3 × 20.00 (colour 000012), and a line whose
-//                         customer differs from its header (not joined, not counted)
-//   000002 C2 sent        A1 4 × 6.00, A1 1 × 5.00
-//   000003 C1 suspended   A2 7 × 20.00 (colour 000012)
-//   000004 C3 to send     A3 "12abc" × 1.00 (Val reads 12)
-//   000005 C2 sent        season AI26: A1 100 × 5.00
-//   000006 C2 sent        dated 2026, before the period: A1 50 × 5.00
-//   000007…000012 C4…C9 sent in June, A3 1 × 1.00 each
-struct Line {
-    QString customer;
-    QString article;
-    QString quantity;
-    double price;
-    QString colour = QStringLiteral("000005");
-};
-
-void addOrder(const QSqlDatabase &db, int number, const QString &customer, OrderState state,
-              const QList<Line> &lines, const QString &season = QStringLiteral("PE27"),
-              const QDate &date = QDate(2027, 2, 1))
-{
-    const QString orderNumber = QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
-    const QString stored = StoredDate::DataInNumero(date);
-    QVERIFY_OK(Sql::exec(
-        db,
-        QStringLiteral("INSERT INTO ORDNETT (Ditta, NETT_CLIENTE, NETT_STAGIONE, NETT_RIFORDINE, "
-                       "NETT_DATARIFORDINE, ORDNETT_CLIENTE, InviaAMirvol, FlagParziale, "
-                       "Desc_Cliente) VALUES ('D1', :c, :s, :n, :d, :c, :i, :f, :name)"),
-        {{"c", customer},
-         {"s", season},
-         {"n", orderNumber},
-         {"d", stored},
-         {"i", state == OrderState::ToSend ? 1 : 0},
-         {"f", state == OrderState::Suspended ? 1 : 0},
-         {"name", QString(u"Cliente " + customer)}}));
-    int progressive = 0;
-    for (const Line &line : lines) {
-        QVERIFY_OK(Sql::exec(
-            db,
-            QStringLiteral("INSERT INTO ORDNETC (Ditta, NETT_CLIENTE, NETT_STAGIONE, "
-                           "NETT_RIFORDINE, NETT_DATARIFORDINE, NETC_PROGRESSIVO, NETC_ARTICOLO, "
-                           "NETC_COLORE, TOTALEQTA, NETC_PREZZO, DESC_ART) VALUES ('D1', :c, :s, "
-                           ":n, :d, :p, :a, :col, :q, :price, :desc)"),
-            {{"c", line.customer.isEmpty() ? customer : line.customer},
-             {"s", season},
-             {"n", orderNumber},
-             {"d", stored},
-             {"p", QStringLiteral("%1").arg(++progressive, 4, 10, QLatin1Char('0'))},
-             {"a", line.article},
-             {"col", line.colour},
-             {"q", line.quantity},
-             {"price", line.price},
-             {"desc", QString(u"Articolo " + line.article)}}));
-    }
-}
 
 StatisticsFilter allStates()
 {
@@ -124,31 +69,7 @@ private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        const DataFolder folder(m_dir->path());
-        QVERIFY_OK(folder.prepare());
-        QVERIFY_OK(writeMasterData(
-            folder.anagraficaPath(),
-            {"INSERT INTO clienti (ditta, agente, conto, ragionesociale) VALUES "
-             "('D1', 'A01', 'C1', 'Alfa Moda'), ('D1', 'A01', 'C2', 'Beta Boutique')",
-             "INSERT INTO Articoli (Ditta, Stagione, Articolo, Descrizione) VALUES "
-             "('D1', 'PE27', 'A1', 'Giacca'), ('D1', 'PE27', 'A2', 'Cappotto')"}));
-        m_state.enterprise = QStringLiteral("D1");
-        m_state.agent = QStringLiteral("A01");
-        m_state.season = QStringLiteral("PE27");
-
-        auto connection = DbConnection::open(folder.ordiniPath());
-        QVERIFY_OK(connection);
-        const QSqlDatabase db = connection->database();
-        addOrder(db, 1, "C1", OrderState::Sent,
-                 {{"", "A1", "10", 5}, {"", "A2", "3", 20, "000012"}, {"C9", "A1", "99", 5}});
-        addOrder(db, 2, "C2", OrderState::Sent, {{"", "A1", "4", 6}, {"", "A1", "1", 5}});
-        addOrder(db, 3, "C1", OrderState::Suspended, {{"", "A2", "7", 20, "000012"}});
-        addOrder(db, 4, "C3", OrderState::ToSend, {{"", "A3", "12abc", 1}});
-        addOrder(db, 5, "C2", OrderState::Sent, {{"", "A1", "100", 5}}, "AI26");
-        addOrder(db, 6, "C2", OrderState::Sent, {{"", "A1", "50", 5}}, "PE27", QDate(2026, 12, 15));
-        for (int i = 4; i <= 9; ++i)
-            addOrder(db, 3 + i, QStringLiteral("C%1").arg(i), OrderState::Sent,
-                     {{"", "A3", "1", 1}}, "PE27", QDate(2027, 6, 1));
+        writeStatisticsFixture(DataFolder(m_dir->path()), m_state);
     }
 
     void ranks_data()

@@ -161,7 +161,8 @@ SalesStatistics::SalesStatistics(QString ordiniPath, QString anagraficaPath, con
 
 std::expected<StatisticsResult, MessageText>
 SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter &filter,
-                                    StatisticsSort sort, bool descending) const
+                                    StatisticsSort sort, bool descending,
+                                    std::stop_token stop) const
 {
     auto connection = DbConnection::open(m_ordiniPath);
     if (!connection)
@@ -214,7 +215,11 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
     int orderCount = 0;
     QByteArray key;
     QByteArray scratch;
+    quint32 read = 0;
     while (lines.next()) {
+        // Asking for the stop now and then costs nothing beside reading the lines.
+        if ((++read & 0xfff) == 0 && stop.stop_requested())
+            return std::unexpected(MessageText{});
         const auto header = headers.find(lookupKey(lines.text(0), scratch));
         if (header == headers.end() || compareFolded(lines.text(1), header->enterprise) != 0 ||
             compareFolded(lines.text(2), header->season) != 0 ||

@@ -7,6 +7,7 @@
 #include <QString>
 #include <expected>
 #include <optional>
+#include <stop_token>
 
 struct Globali;
 
@@ -51,11 +52,12 @@ public:
 
     // sort Ranking: by quantity or value as the filter says, largest first. Other columns
     // sort ascending, or descending when asked. Errors: no order matches, or the database
-    // could not be read.
+    // could not be read. A run whose stop is requested gives up between lines with an
+    // empty message.
     std::expected<StatisticsResult, MessageText>
     CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter &filter,
-                       StatisticsSort sort = StatisticsSort::Ranking,
-                       bool descending = false) const;
+                       StatisticsSort sort = StatisticsSort::Ranking, bool descending = false,
+                       std::stop_token stop = {}) const;
 
 private:
     QString m_ordiniPath;

@@ -177,6 +177,7 @@ void PrintPanel::cmdStampa_Click(const QString &orderNumber)
 
     auto prepared = ConfirmationPrint::prepare(m_folder.path(), orderNumber, m_state.english());
     m_confirmation.reset();
+    m_reportFileName.clear();
     QStringList notices;
     if (!prepared) {
         m_messages.warn(prepared.error().italian, prepared.error().english);
@@ -188,6 +189,19 @@ void PrintPanel::cmdStampa_Click(const QString &orderNumber)
             notices << m_messages.choose(warning.italian, warning.english);
         }
     }
+    showPrepared(notices);
+}
+
+void PrintPanel::showReport(ReportLayout layout, const QString &fileName)
+{
+    m_preview->hide();
+    m_confirmation = PreparedConfirmation{QString(), std::move(layout), {}};
+    m_reportFileName = fileName;
+    showPrepared({});
+}
+
+void PrintPanel::showPrepared(const QStringList &notices)
+{
     m_notice->setText(notices.join(u'\n'));
     m_notice->setVisible(!notices.isEmpty());
     setButtonsEnabled(m_confirmation.has_value());
@@ -195,6 +209,13 @@ void PrintPanel::cmdStampa_Click(const QString &orderNumber)
     m_preview->setCurrentPage(1);
     m_preview->show();
     showPageNumber(1);
+}
+
+QString PrintPanel::documentName() const
+{
+    return m_reportFileName.isEmpty()
+               ? ConfirmationPrint::suggestedFileName(m_confirmation->number, m_state.english())
+               : m_reportFileName;
 }
 
 void PrintPanel::FlatButton2_Click()
@@ -237,8 +258,7 @@ void PrintPanel::cmdPdf_Click()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QDir(folder).exists())
         folder = QDir::homePath();
-    const QString suggested = QDir(folder).filePath(
-        ConfirmationPrint::suggestedFileName(m_confirmation->number, m_state.english()));
+    const QString suggested = QDir(folder).filePath(documentName());
     const QString path = m_choosePdfFile(suggested);
     if (path.isEmpty())
         return;
@@ -252,8 +272,7 @@ void PrintPanel::cmdPrint_Click()
         return;
     QPrinter printer(QPrinter::HighResolution);
     setUpPaper(printer);
-    printer.setDocName(
-        ConfirmationPrint::suggestedFileName(m_confirmation->number, m_state.english()));
+    printer.setDocName(documentName());
     if (!m_printDialog(printer))
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;

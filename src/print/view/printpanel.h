@@ -37,6 +37,9 @@ public:
     // Generates the confirmation of the stored order and shows it; the order buttons are
     // disabled until the frame is closed.
     void cmdStampa_Click(const QString &orderNumber);
+    // Shows a report laid out elsewhere (the sales statistics) with the same preview,
+    // printer and PDF buttons; fileName is the name the PDF and the print job get.
+    void showReport(ReportLayout layout, const QString &fileName);
     // Closes the frame and gives the order buttons back their states.
     void FlatButton2_Click();
     void cmdPdf_Click();
@@ -52,6 +55,8 @@ private:
     void goToPage(int page);
     void showPageNumber(int page);
     void setButtonsEnabled(bool enabled);
+    void showPrepared(const QStringList &notices);
+    QString documentName() const;
     QPushButton *addButton(const char *name, const QString &italian, const QString &english);
 
     const DataFolder &m_folder;
@@ -64,6 +69,7 @@ private:
     QWidget *m_orderButtons = nullptr;
     QHash<QString, bool> m_savedStates;
     std::optional<PreparedConfirmation> m_confirmation;
+    QString m_reportFileName; // set for a report that is not a confirmation
     PdfFileChooser m_choosePdfFile;
     PrintDialog m_printDialog;
 };
