@@ -509,6 +509,8 @@ void StatisticsFace::fillChart(const StatisticsResult &result)
     m_chart->addSeries(series);
     auto *categories = new QBarCategoryAxis;
     categories->append(codes);
+    // The axis would elide the codes to "..." in a chart this narrow.
+    categories->setTruncateLabels(false);
     m_chart->addAxis(categories, Qt::AlignLeft);
     series->attachAxis(categories);
     auto *values = new QValueAxis;
