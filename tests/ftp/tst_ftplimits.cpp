@@ -77,9 +77,11 @@ void TestFtpLimits::endlessListingEnds()
     QVERIFY(ftp);
     QElapsedTimer clock;
     clock.start();
+    // The user cancels at the first chance: on loopback the size cap can be reached within
+    // a fraction of a second, so a later cancel would race it.
     if (cancel)
-        m_sink.cancelWhen = [&clock] {
-            return clock.elapsed() > 100;
+        m_sink.cancelWhen = [] {
+            return true;
         };
 
     const auto listed = ftp->ChangeDirectory(QStringLiteral("/lorvane"));
