@@ -173,7 +173,10 @@ void MainWindow::connectOrders()
         if (m_orders->showArchivedOrder(number))
             show();
         else
-            m_archive->flbMostra_Click();
+            // The archive hides itself once it has asked; it comes back after that, or no
+            // window would be left to the user.
+            QMetaObject::invokeMethod(m_archive, &ArchiveWindow::flbMostra_Click,
+                                      Qt::QueuedConnection);
     });
 }
 

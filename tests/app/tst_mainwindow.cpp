@@ -76,6 +76,7 @@ private slots:
     void realMessageBoxesKeepTheProgramAlive();
     void archiveTakesTurnsWithTheMainWindow();
     void detailsShowTheOrderInTheMainWindow();
+    void detailsOfAVanishedOrderKeepTheArchiveOpen();
     void loadWithoutSettingsAsksForTheFirstRun();
     void loadShowsAgentAndSeasonAndSwitchesLanguage();
     void restoreBringsBackTheBackedUpSettings();
@@ -495,6 +496,18 @@ void TestMainWindow::detailsShowTheOrderInTheMainWindow()
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtNordine"))->text(),
              QStringLiteral("000042"));
     QVERIFY(m_state.openedFromArchive);
+}
+
+void TestMainWindow::detailsOfAVanishedOrderKeepTheArchiveOpen()
+{
+    storeOrder(QStringLiteral("42"));
+    QTest::mouseClick(button(QStringLiteral("flbMostra")), Qt::LeftButton);
+    // Deleted behind the archive's back, by another window or a transfer.
+    QVERIFY_OK(OrderStore(m_folder->ordiniPath()).deleteOrder(QStringLiteral("000042")));
+    ArchiveWindow *archive = m_window->archive();
+    archive->cmdDettagli_Click();
+    QTRY_VERIFY(archive->isVisible());
+    QVERIFY(!m_window->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
