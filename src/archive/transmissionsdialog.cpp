@@ -70,10 +70,14 @@ void TransmissionsDialog::showRun(int row)
         return;
     const TransmissionRecord &record = m_records.at(row);
     QStringList text;
+    // Ten order numbers a line keep a long archive readable without scrolling sideways.
+    constexpr qsizetype perLine = 10;
+    for (qsizetype first = 0; first < record.orders.size(); first += perLine)
+        text << (first == 0 ? (m_english ? QStringLiteral("Orders: ") : QStringLiteral("Ordini: "))
+                            : QStringLiteral("        ")) +
+                    record.orders.mid(first, perLine).join(QStringLiteral(", "));
     if (!record.orders.isEmpty())
-        text << (m_english ? QStringLiteral("Orders: ") : QStringLiteral("Ordini: ")) +
-                    record.orders.join(QStringLiteral(", "))
-             << QString();
+        text << QString();
     text << record.log;
     m_log->setPlainText(text.join(u'\n'));
 }
