@@ -5,13 +5,10 @@
 #include "democommand.h"
 #include "globali.h"
 #include "historycommand.h"
-#include "installwindow.h"
 #include "instanceguard.h"
-#include "languageswitch.h"
-#include "lookupwindow.h"
-#include "mainwindow.h"
 #include "messageboxes.h"
 #include "printordercommand.h"
+#include "programwindows.h"
 #include "settingsstore.h"
 #include "splash.h"
 #include "startup.h"
@@ -73,20 +70,10 @@ int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &optio
     }
 
     Globali state;
-    LanguageSwitch languages;
-    LookupWindow lookup(folder.anagraficaPath(), state, messages);
     const SystemClock clock;
-    MainWindow window(folder, state, messages, lookup, clock);
-    InstallWindow install(folder, state, messages, lookup, languages);
-    window.registerWindows(languages);
-    languages.registerWindow(QStringLiteral("frmInstall"), [&] { return &install; });
-    languages.registerWindow(QStringLiteral("frmZoom"), [&] { return &lookup; });
-
-    QObject::connect(&install, &InstallWindow::installed, &window, [&] { window.show(); });
-    QObject::connect(&install, &InstallWindow::quitRequested, &application, &QApplication::quit);
-    // With no settings (or no agent in them) the first-run window replaces the main one.
-    const auto start = [&]() -> QWidget * {
-        QWidget *first = window.Form_Load(languages) ? static_cast<QWidget *>(&window) : &install;
+    ProgramWindows windows(folder, state, messages, clock);
+    const auto start = [&] {
+        QWidget *first = windows.firstWindow();
         first->move(first->screen()->availableGeometry().center() - first->rect().center());
         first->show();
         return first;
@@ -98,7 +85,7 @@ int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &optio
     }
     Splash splash;
     splash.show();
-    QTimer::singleShot(Splash::durationMs, &window, [&] { splash.finish(start()); });
+    QTimer::singleShot(Splash::durationMs, &windows.main(), [&] { splash.finish(start()); });
     return application.exec();
 }
 

@@ -68,6 +68,25 @@ protected:
     }
 };
 
+// Shows a waiting line, painted at once, for as long as it lives.
+class WaitingLine final {
+public:
+    explicit WaitingLine(QLabel *line)
+        : m_line(line)
+    {
+        if (m_line->parentWidget()->isVisible()) {
+            m_line->show();
+            m_line->repaint();
+        }
+    }
+    ~WaitingLine() { m_line->hide(); }
+    WaitingLine(const WaitingLine &) = delete;
+    WaitingLine &operator=(const WaitingLine &) = delete;
+
+private:
+    QLabel *m_line;
+};
+
 } // namespace
 
 ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages &messages,
@@ -148,6 +167,19 @@ void ArchiveWindow::buildUi(const DataFolder &folder)
     content->addWidget(m_flxOrdini, 1);
     m_lblInviato = named(new QLabel(this), "lblInviato");
     content->addWidget(m_lblInviato);
+    // Lines shown while the list or an order's details are being read: reading a large
+    // archive takes a moment.
+    m_lblAttesaLista =
+        named(new QLabel(QStringLiteral("Attendere...  recupero dati in corso."), this),
+              "lblAttesaLista", 756);
+    m_lblAttesaDettagli =
+        named(new QLabel(QStringLiteral("Attendere prego: recupero dati in corso......"), this),
+              "lblAttesaDettagli", 764);
+    for (QLabel *waiting : {m_lblAttesaLista, m_lblAttesaDettagli}) {
+        waiting->setProperty("hint", true);
+        waiting->hide();
+        content->addWidget(waiting);
+    }
     content->addWidget(m_duplicate);
     content->addWidget(m_statistics, 1);
 
@@ -315,6 +347,7 @@ void ArchiveWindow::cmdMostra_Click()
 void ArchiveWindow::CaricaOrdini(const QList<OrderState> &states)
 {
     m_model->setEnglish(m_state.english());
+    const WaitingLine waiting(m_lblAttesaLista);
     auto rows = m_store.archiveList(states);
     if (!rows) {
         m_model->setRows({});
@@ -398,6 +431,7 @@ void ArchiveWindow::cmdDettagli_Click()
         warn(ArchiveRules::Texts::noOrderSelected);
         return;
     }
+    const WaitingLine waiting(m_lblAttesaDettagli);
     emit detailsRequested(number);
     hide();
     m_state.openedFromArchive = true;

@@ -120,6 +120,8 @@ private:
     FlatButton *m_cmdEsci = nullptr;
     FlatButton *m_cmdTrasmissioni = nullptr;
     QLabel *m_lblInviato = nullptr;
+    QLabel *m_lblAttesaLista = nullptr;
+    QLabel *m_lblAttesaDettagli = nullptr;
     FlatButton *m_cmdStat_Art = nullptr;
     FlatButton *m_cmdStat_Cli = nullptr;
     FlatButton *m_cmdStat_Stampa = nullptr;

@@ -118,7 +118,8 @@ TransferWindow::~TransferWindow() = default;
 
 void TransferWindow::buildUi()
 {
-    m_heading = named(new QLabel(this), "lblTitolo");
+    // The switch writes the table's update heading; opening a face writes its own.
+    m_heading = named(new QLabel(this), "lblTitolo", 6);
     m_frmTrasmetti = buildUpdateFace();
     m_frmBackup = buildBackupFace();
 

@@ -7,6 +7,7 @@
 #include "recordingmessages.h"
 #include "statisticsface.h"
 #include "statisticsfixture.h"
+#include "storeddate.h"
 
 #include <QAbstractButton>
 #include <QBarSet>
@@ -44,6 +45,8 @@ private slots:
     void cleanup();
 
     void opensWithItsInitialValues();
+    void periodStartsOnTheFirstOfJuly_data();
+    void periodStartsOnTheFirstOfJuly();
     void pairsBehaveAsRadioButtons_data();
     void pairsBehaveAsRadioButtons();
     void boxesTakeOnlyTheirCharacters();
@@ -122,6 +125,27 @@ void TestStatisticsFace::cleanup()
     m_dir.reset();
 }
 
+void TestStatisticsFace::periodStartsOnTheFirstOfJuly_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("last day before July") << QDate(2027, 6, 30) << QStringLiteral("01/07/2026");
+    QTest::newRow("first of July") << QDate(2027, 7, 1) << QStringLiteral("01/07/2027");
+    QTest::newRow("new year's day") << QDate(2028, 1, 1) << QStringLiteral("01/07/2027");
+}
+
+void TestStatisticsFace::periodStartsOnTheFirstOfJuly()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, start);
+    const QDateTime now = m_clock.now();
+    m_clock.set(QDateTime(today, QTime(9, 0)));
+    m_window->flbStatistiche_Click();
+    m_clock.set(now);
+    QCOMPARE(edit("txtDataInizio")->text(), start);
+    QCOMPARE(edit("txtDataFine")->text(), StoredDate::formatShown(today));
+}
+
 QStringList TestStatisticsFace::headings() const
 {
     QStringList texts;
@@ -150,7 +174,7 @@ void TestStatisticsFace::wholeYear()
 void TestStatisticsFace::opensWithItsInitialValues()
 {
     QCOMPARE(edit("Text1")->text(), QStringLiteral("PE27"));
-    QCOMPARE(edit("txtDataInizio")->text(), QStringLiteral("01/07/2027"));
+    QCOMPARE(edit("txtDataInizio")->text(), QStringLiteral("01/07/2026"));
     QCOMPARE(edit("txtDataFine")->text(), QStringLiteral("30/06/2027"));
     for (const char *result : {"Text9", "Text10", "Text11"}) {
         QCOMPARE(edit(result)->text(), QStringLiteral("0"));
@@ -268,9 +292,10 @@ void TestStatisticsFace::failedCheckShowsItsMessage_data()
         wholeYear();
         click("Check4");
     }) << "Inserire un Articolo valido!";
-    // The face opens from 1 July to today, 30 June: a period that ends before it starts.
-    QTest::newRow("start after end")
-        << "IN" << Setup([] {}) << "The starting period date is after the finishing period date!";
+    QTest::newRow("start after end") << "IN" << Setup([this] {
+        setText("txtDataInizio", QStringLiteral("01/07/2027"));
+        setText("txtDataFine", QStringLiteral("30/06/2027"));
+    }) << "The starting period date is after the finishing period date!";
 }
 
 void TestStatisticsFace::failedCheckShowsItsMessage()

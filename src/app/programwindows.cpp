@@ -1,0 +1,25 @@
+#include "programwindows.h"
+
+#include "datafolder.h"
+
+#include <QCoreApplication>
+
+ProgramWindows::ProgramWindows(const DataFolder &folder, Globali &state, Messages &messages,
+                               const Clock &clock)
+    : m_lookup(folder.anagraficaPath(), state, messages)
+    , m_main(folder, state, messages, m_lookup, clock)
+    , m_install(folder, state, messages, m_lookup, m_languages)
+{
+    m_main.registerWindows(m_languages);
+    m_languages.registerWindow(QStringLiteral("frmInstall"), [this] { return &m_install; });
+    m_languages.registerWindow(QStringLiteral("frmZoom"), [this] { return &m_lookup; });
+    QObject::connect(&m_install, &InstallWindow::installed, &m_main, [this] { m_main.show(); });
+    QObject::connect(&m_install, &InstallWindow::quitRequested, &m_main, &QCoreApplication::quit);
+}
+
+QWidget *ProgramWindows::firstWindow()
+{
+    if (m_main.Form_Load(m_languages))
+        return &m_main;
+    return &m_install;
+}
