@@ -29,5 +29,7 @@ mkdir -p "$findings"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
+# The code under test warns about every odd input it turns away: millions of lines a minute.
+export QT_LOGGING_RULES="*.debug=false;*.info=false;*.warning=false"
 "build-fuzz/tests/fuzz/fuzz_$target" "$work/corpus" -max_total_time="$seconds" -timeout=10 \
   -artifact_prefix="$findings/" -print_final_stats=1
