@@ -275,8 +275,12 @@ QWidget *StatisticsFace::buildResults()
         box = named(new QLineEdit(results), name);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(
+        // Wide enough for a billion with cents where there is room; narrower on a small
+        // window rather than running into the next caption.
+        box->setMaximumWidth(
             box->fontMetrics().horizontalAdvance(QStringLiteral("0.000.000.000,00")) + 16);
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) +
+                             16);
         row->addWidget(caption(italian, label, tag, results));
         row->addWidget(box);
         row->addSpacing(10);

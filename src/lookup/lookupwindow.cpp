@@ -652,6 +652,16 @@ bool LookupWindow::gridKey(QKeyEvent *event)
         if (repeatMode())
             return true;
         break;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        // First and last row of the list; the column, which searching and sorting follow,
+        // stays where the user put it.
+        const int row = event->key() == Qt::Key_Home ? 0 : m_model->rowCount() - 1;
+        const int column = std::max(m_grid->currentIndex().column(), 0);
+        if (row >= 0)
+            m_grid->setCurrentIndex(m_model->index(row, column));
+        return true;
+    }
     case Qt::Key_Escape:
         cmdEsciZoom_Click();
         return true;

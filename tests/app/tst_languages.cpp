@@ -227,8 +227,11 @@ Walk TestLanguages::walk(const QString &language)
     for (QWidget *window : std::initializer_list<QWidget *>{&main, archive, transfer,
                                                             &windows.lookup(), &windows.install()})
         walk.tagsAtStart.insert(window->objectName(), checkTags(window));
+    const QString screenshots = qEnvironmentVariable("LORVANE_SCREENSHOTS");
     const auto stopAt = [&](const QString &name, QWidget *window) {
         walk.stops << read(name, window);
+        if (!screenshots.isEmpty())
+            window->grab().save(u"%1/%2 %3.png"_s.arg(screenshots, language, name));
     };
 
     main.show();

@@ -672,6 +672,13 @@ void TestLookupWindow::keyboardAloneSearchesAndChooses()
     QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(),
              QColor(Qt::white));
 
+    // End and Home reach the last and first row and leave the column alone.
+    press(Qt::Key_End);
+    QCOMPARE(grid()->currentIndex().row(), grid()->model()->rowCount() - 1);
+    press(Qt::Key_Home);
+    QCOMPARE(grid()->currentIndex().row(), 0);
+    QCOMPARE(m_window->currentColumn(), 1);
+
     // Typing on the list goes to the search box, and the list follows it.
     type(QStringLiteral("bian"));
     QCOMPARE(QApplication::focusWidget(), txtCodice());
