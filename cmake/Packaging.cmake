@@ -7,7 +7,7 @@ install(FILES
           "${CMAKE_BINARY_DIR}/src/exchange/templates/WebMirvol.cab"
         DESTINATION "${LORVANE_TEMPLATES_INSTALL_DIR}")
 install(FILES "${CMAKE_SOURCE_DIR}/resources/captions_en.tsv"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/lorvane")
+        DESTINATION "${LORVANE_SHARE_INSTALL_DIR}")
 install(FILES "${CMAKE_SOURCE_DIR}/resources/lorvane.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CMAKE_SOURCE_DIR}/resources/lorvane.svg"

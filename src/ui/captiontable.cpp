@@ -3,6 +3,8 @@
 #include "flatbutton.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,13 +13,27 @@
 
 const CaptionTable &CaptionTable::english()
 {
-    static const CaptionTable table = [] {
-        QFile file(QStringLiteral(":/captions/captions_en.tsv"));
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("caption table missing from the resources");
-        return parse(QString::fromUtf8(file.readAll()));
-    }();
+    static const CaptionTable table =
+        load(QCoreApplication::instance()
+                 ? QDir(QCoreApplication::applicationDirPath())
+                       .filePath(QStringLiteral(LORVANE_SHARE_FROM_BINDIR "/captions_en.tsv"))
+                 : QString());
     return table;
+}
+
+CaptionTable CaptionTable::load(const QString &installedPath)
+{
+    if (QFile file(installedPath); !installedPath.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        CaptionTable installed = parse(QString::fromUtf8(file.readAll()));
+        if (installed.size() > 0)
+            return installed;
+        qWarning("caption table %s holds no text: the built-in one is used",
+                 qPrintable(installedPath));
+    }
+    QFile builtIn(QStringLiteral(":/captions/captions_en.tsv"));
+    if (!builtIn.open(QIODevice::ReadOnly))
+        qFatal("caption table missing from the resources");
+    return parse(QString::fromUtf8(builtIn.readAll()));
 }
 
 CaptionTable CaptionTable::parse(const QString &content)

@@ -10,8 +10,12 @@ class QWidget;
 // number of its text in its "tag" property; controls without a tag are never changed.
 class CaptionTable final {
 public:
-    // The table shipped with the program.
+    // The table installed with the program beside its templates (so a corrected text needs
+    // no new build), or the built-in one, as in the build folder.
     static const CaptionTable &english();
+    // The table in the file at installedPath; the built-in one when that is missing,
+    // unreadable or holds no text.
+    static CaptionTable load(const QString &installedPath);
     // Reads "number<TAB>text" lines; lines starting with '#' are comments.
     static CaptionTable parse(const QString &content);
 

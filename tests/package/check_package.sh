@@ -46,4 +46,21 @@ cmp -s "$root/usr/share/lorvane/templates/ditta.rtf" "$work/data/ditta.rtf" ||
   { cat "$work/transmit.log"; fail "ditta.rtf did not come from the installed templates"; }
 cmp -s "$root/usr/share/lorvane/templates/WebMirvol.cab" "$work/data/WebMirvol.cab" ||
   fail "WebMirvol.cab did not come from the installed templates"
+# Started as the menu entry starts it: its Exec line, found on the PATH, in a fresh home.
+# The first start makes the data folder and waits in the first-run window.
+exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/lorvane.desktop")
+mkdir -p "$work/home"
+HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" PATH="$root/usr/bin:$PATH" \
+  QT_QPA_PLATFORM=offscreen $exec_line >"$work/menu.log" 2>&1 &
+started=$!
+for _ in $(seq 100); do
+  [ -n "$(find "$work/home/.local/share" -name Ordini.mdb 2>/dev/null)" ] && break
+  sleep 0.1
+done
+sleep 1
+kill -0 "$started" 2>/dev/null || { cat "$work/menu.log"; fail "the menu entry's program ended"; }
+kill "$started"
+wait "$started" || true
+[ -n "$(find "$work/home/.local/share" -name Ordini.mdb)" ] ||
+  { cat "$work/menu.log"; fail "the menu entry's first start made no data folder"; }
 echo "package $(basename "$deb") runs from $root"

@@ -3,11 +3,13 @@
 #include "languageswitch.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCaptions final : public QObject {
@@ -16,6 +18,8 @@ class TestCaptions final : public QObject {
 private slots:
     void englishTableIsComplete_data();
     void englishTableIsComplete();
+    void installedTableComesFirst_data();
+    void installedTableComesFirst();
     void applySwitchesTaggedControlsOnly();
     void windowKeysChooseWindows_data();
     void windowKeysChooseWindows();
@@ -47,6 +51,31 @@ void TestCaptions::englishTableIsComplete()
     QFETCH(QString, text);
     QCOMPARE(CaptionTable::english().size(), 185);
     QCOMPARE(CaptionTable::english().text(number), text);
+}
+
+void TestCaptions::installedTableComesFirst_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no installed file
+    QTest::addColumn<QString>("first");
+    QTest::newRow("installed") << QByteArray("1\tQuit\n2\tTransmit\n") << QStringLiteral("Quit");
+    QTest::newRow("not installed") << QByteArray() << QStringLiteral("Esc");
+    QTest::newRow("installed but empty") << QByteArray("") << QStringLiteral("Esc");
+    QTest::newRow("no line of the table")
+        << QByteArray("# only a comment\nEsc\n") << QStringLiteral("Esc");
+}
+
+void TestCaptions::installedTableComesFirst()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, first);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("captions_en.tsv"));
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QCOMPARE(CaptionTable::load(path).text(1), first);
 }
 
 void TestCaptions::applySwitchesTaggedControlsOnly()
