@@ -339,7 +339,8 @@ OrderStore::OrderStore(QString ordiniPath)
 {}
 
 std::expected<void, OrderStoreError> OrderStore::save(const OrderHeader &header,
-                                                      const QString &notes, SaveMode mode) const
+                                                      const QString &notes, SaveMode mode,
+                                                      const SameTransaction &alsoWrite) const
 {
     const std::optional<QString> number = OrderRules::orderNumber(header.number);
     if (!number)
@@ -422,6 +423,10 @@ std::expected<void, OrderStoreError> OrderStore::save(const OrderHeader &header,
 
     if (auto noted = insertNotes(db, copy, notes); !noted)
         return noted;
+    if (alsoWrite) {
+        if (auto written = alsoWrite(db); !written)
+            return databaseError(DbError{written.error()});
+    }
     return commit(*transaction);
 }
 

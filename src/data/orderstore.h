@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <expected>
+#include <functional>
 #include <optional>
 
 // The header of the order on screen, as saving and reopening take it. Dates are dates:
@@ -118,8 +119,12 @@ public:
     // Writes the order on screen: this header, the working table's lines in grid order
     // (numbered 0001…) and the notes cut into rows, in state to send. InvalidInput when the
     // number, the order date or the delivery date cannot be stored.
+    // alsoWrite runs inside the same transaction once the order is written: what the caller
+    // keeps about the order changes together with the stored order, or neither does.
+    using SameTransaction = std::function<std::expected<void, QString>(const QSqlDatabase &)>;
     std::expected<void, OrderStoreError> save(const OrderHeader &header, const QString &notes,
-                                              SaveMode mode) const;
+                                              SaveMode mode,
+                                              const SameTransaction &alsoWrite = {}) const;
 
     // The working table.
     std::expected<void, OrderStoreError> clearWorkingTable() const;

@@ -245,7 +245,23 @@ OrderSession::SaveResult OrderSession::save(OrderHeader header, const QString &n
     header.season = m_state.season;
     header.agent = m_state.agent;
     const SaveMode mode = m_state.alreadySaved ? SaveMode::ReplaceSaved : SaveMode::NewOrder;
-    auto saved = OrderStore(m_folder.ordiniPath()).save(header, notes, mode);
+    // The working copy follows the stored order in the same transaction: a copy stays open
+    // as saved, a final save leaves nothing to offer back at the next start.
+    UnfinishedOrder afterSave = unfinished();
+    afterSave.storedNumber = OrderRules::orderNumber(header.number).value_or(header.number);
+    afterSave.header.number = afterSave.storedNumber;
+    afterSave.alreadySaved = true;
+    afterSave.copySaved = copy || m_state.copySaved;
+    OrderStore::SameTransaction alsoWrite;
+    if (!copy)
+        alsoWrite = [](const QSqlDatabase &db) {
+            return UnfinishedOrderStore::replaceIn(db, nullptr, true);
+        };
+    else if (isEditable())
+        alsoWrite = [&afterSave](const QSqlDatabase &db) {
+            return UnfinishedOrderStore::replaceIn(db, &afterSave, false);
+        };
+    auto saved = OrderStore(m_folder.ordiniPath()).save(header, notes, mode, alsoWrite);
     if (!saved) {
         report(saved.error());
         if (saved.error().kind != OrderStoreError::Kind::NumberTaken)
@@ -259,11 +275,8 @@ OrderSession::SaveResult OrderSession::save(OrderHeader header, const QString &n
     m_state.alreadySaved = true;
     if (copy) {
         m_state.copySaved = true;
-        keep();
         return SaveResult::Saved;
     }
-    // The order is stored: its working copy goes, as when an order is left.
-    forget();
     close();
     return SaveResult::Saved;
 }

@@ -16,13 +16,18 @@ QString isoDate(const QDate &date)
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
 
-// Opens the order database with the kept-order table in it.
-std::expected<DbConnection, QString> openWithTable(const QString &path)
+std::expected<void, QString> run(const QSqlDatabase &db, const QString &statement,
+                                 const QVariantMap &params = {})
 {
-    auto connection = DbConnection::open(path);
-    if (!connection)
-        return std::unexpected(connection.error().message);
-    const QSqlDatabase db = connection->database();
+    if (auto done = Sql::exec(db, statement, params); !done)
+        return std::unexpected(done.error().message);
+    return {};
+}
+
+// Makes the kept-order table in an order database from before it; inside the caller's
+// transaction, if there is one.
+std::expected<void, QString> ensureTable(const QSqlDatabase &db)
+{
     auto present =
         Sql::scalar(db,
                     QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
@@ -30,18 +35,14 @@ std::expected<DbConnection, QString> openWithTable(const QString &path)
                     {{QStringLiteral("name"), table}});
     if (!present)
         return std::unexpected(present.error().message);
-    if (present->toInt() == 0) {
-        if (auto created = createTables(db, {OrderSchema::ordineInCorso()}); !created)
-            return std::unexpected(created.error().message);
+    if (present->toInt() > 0)
+        return {};
+    const TableDef definition = OrderSchema::ordineInCorso();
+    for (const QString &statement :
+         QStringList{definition.createStatement()} + definition.indexStatements) {
+        if (auto done = run(db, statement); !done)
+            return done;
     }
-    return std::move(*connection);
-}
-
-std::expected<void, QString> run(const QSqlDatabase &db, const QString &statement,
-                                 const QVariantMap &params = {})
-{
-    if (auto done = Sql::exec(db, statement, params); !done)
-        return std::unexpected(done.error().message);
     return {};
 }
 
@@ -75,21 +76,30 @@ std::expected<void, QString> UnfinishedOrderStore::forget(bool emptyLines) const
 std::expected<void, QString> UnfinishedOrderStore::replace(const UnfinishedOrder *order,
                                                            bool emptyLines) const
 {
-    auto connection = openWithTable(m_path);
+    auto connection = DbConnection::open(m_path);
     if (!connection)
-        return std::unexpected(connection.error());
+        return std::unexpected(connection.error().message);
     const QSqlDatabase db = connection->database();
     auto transaction = Transaction::begin(db);
     if (!transaction)
         return std::unexpected(transaction.error().message);
-    if (auto removed = removeKept(db, emptyLines); !removed)
-        return removed;
-    if (order) {
-        if (auto inserted = insertKept(db, *order); !inserted)
-            return inserted;
-    }
+    if (auto replaced = replaceIn(db, order, emptyLines); !replaced)
+        return replaced;
     if (auto committed = transaction->commit(); !committed)
         return std::unexpected(committed.error().message);
+    return {};
+}
+
+std::expected<void, QString> UnfinishedOrderStore::replaceIn(const QSqlDatabase &db,
+                                                             const UnfinishedOrder *order,
+                                                             bool emptyLines)
+{
+    if (auto made = ensureTable(db); !made)
+        return made;
+    if (auto removed = removeKept(db, emptyLines); !removed)
+        return removed;
+    if (order)
+        return insertKept(db, *order);
     return {};
 }
 
@@ -132,10 +142,12 @@ std::expected<void, QString> UnfinishedOrderStore::insertKept(const QSqlDatabase
 
 std::expected<std::optional<UnfinishedOrder>, QString> UnfinishedOrderStore::read() const
 {
-    auto connection = openWithTable(m_path);
+    auto connection = DbConnection::open(m_path);
     if (!connection)
-        return std::unexpected(connection.error());
+        return std::unexpected(connection.error().message);
     const QSqlDatabase db = connection->database();
+    if (auto made = ensureTable(db); !made)
+        return std::unexpected(made.error());
     auto query = Sql::exec(db, QStringLiteral("SELECT * FROM ") + table);
     if (!query)
         return std::unexpected(query.error().message);

@@ -35,9 +35,13 @@ public:
     // Nothing is left to restore; emptyLines also empties the working table, together.
     std::expected<void, QString> forget(bool emptyLines) const;
 
+    // Inside a transaction of the caller on Ordini.mdb: the kept row removed (and the working
+    // table emptied with emptyLines), then order written when there is one.
+    static std::expected<void, QString> replaceIn(const QSqlDatabase &db,
+                                                  const UnfinishedOrder *order, bool emptyLines);
+
 private:
-    // One transaction: the kept row removed (and the working table emptied with emptyLines),
-    // then order written when there is one.
+    // replaceIn as a transaction of its own.
     std::expected<void, QString> replace(const UnfinishedOrder *order, bool emptyLines) const;
     static std::expected<void, QString> insertKept(const QSqlDatabase &db,
                                                    const UnfinishedOrder &order);

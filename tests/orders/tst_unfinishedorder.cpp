@@ -1,5 +1,7 @@
+#include "dbconnection.h"
 #include "orderfixture.h"
 #include "ordersession.h"
+#include "sql.h"
 #include "typedcells.h"
 #include "unfinishedorder.h"
 #include "workinglinesmodel.h"
@@ -24,6 +26,8 @@ private slots:
     void aModifiedOrderComesBackModified();
     void closedOrdersLeaveNothing_data();
     void closedOrdersLeaveNothing();
+    void saveAndWorkingCopyChangeTogether_data();
+    void saveAndWorkingCopyChangeTogether();
 
 private:
     // A session as at the next start, after the last one went away without closing.
@@ -275,6 +279,40 @@ void TestUnfinishedOrder::closedOrdersLeaveNothing()
     restart();
     QVERIFY(!m_session->offerUnfinished());
     QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestUnfinishedOrder::saveAndWorkingCopyChangeTogether_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("final save") << false;
+    QTest::newRow("copy") << true;
+}
+
+// The stored order and the working copy are written in one transaction: when the working
+// copy cannot follow, the order is not stored either, so a crash between the two can never
+// leave a stored order offered back as unfinished (or a copy kept as never saved).
+void TestUnfinishedOrder::saveAndWorkingCopyChangeTogether()
+{
+    QFETCH(bool, copy);
+    openNewOrder(QStringLiteral("7"));
+    typeCells(4);
+    const OrderHeader header = kept()->header;
+    {
+        auto connection = DbConnection::open(m_folder->ordiniPath());
+        QVERIFY_OK(connection);
+        QVERIFY_OK(Sql::exec(connection->database(),
+                             QStringLiteral("CREATE TRIGGER stuck BEFORE DELETE ON Ordine_in_corso "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk gone'); END")));
+    }
+
+    QCOMPARE(m_session->save(header, {}, copy), OrderSession::SaveResult::Refused);
+    QVERIFY(OrderFixture::column(m_folder->ordiniPath(), QStringLiteral("ORDNETT"),
+                                 QStringLiteral("NETT_RIFORDINE"))
+                .isEmpty());
+    QVERIFY(!kept()->alreadySaved);
+    QCOMPARE(workingRows(), 2);
+    QVERIFY(m_session->isOpen());
+    QVERIFY(m_messages.lastText().contains(u"disk gone"));
 }
 
 QTEST_MAIN(TestUnfinishedOrder)
