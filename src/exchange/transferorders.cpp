@@ -6,8 +6,10 @@
 #include "transferschema.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
 
 namespace TransferOrders {
 namespace {
@@ -46,6 +48,21 @@ QString headerSource(const QString &column)
     return u"o.\"" + column + u'"';
 }
 
+// The fingerprint of the stored order whose header row is header (a table or its alias), in
+// the order database called schema: its header, lines and notes, each row column by column.
+QString fingerprintOf(const QString &schema, const QString &header)
+{
+    const QString number = header + QStringLiteral(".NETT_RIFORDINE");
+    const auto rowsOf = [&](const QString &table, const TableDef &definition) -> QString {
+        return u"coalesce((SELECT sum(RowHash(" + quoted(definition.columnNames(), u"r."_s) +
+               u")) FROM " + schema + u'.' + table + u" r WHERE r.NETT_RIFORDINE = " + number +
+               u"), 0)";
+    };
+    return u"(RowHash(" + quoted(OrderSchema::ordnett().columnNames(), header + u'.') + u") + " +
+           rowsOf(u"ORDNETC"_s, OrderSchema::ordnetc()) + u" + " +
+           rowsOf(u"ORDNETN"_s, OrderSchema::ordnetn()) + u')';
+}
+
 template <typename Source> QString sources(const QStringList &columns, Source source)
 {
     QStringList parts;
@@ -62,7 +79,7 @@ std::expected<void, DbError> run(const QSqlDatabase &db, const QString &statemen
     return {};
 }
 
-std::expected<QStringList, DbError> copy(const QSqlDatabase &db, const QString &enterprise)
+std::expected<QList<CopiedOrder>, DbError> copy(const QSqlDatabase &db, const QString &enterprise)
 {
     // One transaction: every table is read from one snapshot of the order database, so the
     // lines and notes belong to exactly the headers copied.
@@ -92,24 +109,26 @@ std::expected<QStringList, DbError> copy(const QSqlDatabase &db, const QString &
     if (auto done = run(db, copyNotes, {{QStringLiteral("enterprise"), enterprise}}); !done)
         return std::unexpected(done.error());
 
-    auto copied = Sql::exec(db, QStringLiteral("SELECT NETT_RIFORDINE FROM main.ORDNETT "
-                                               "ORDER BY rowid"));
+    // Taken from the same snapshot as the copy: what head office is about to receive.
+    auto copied = Sql::exec(db, u"SELECT o.NETT_RIFORDINE, " + fingerprintOf(u"source"_s, u"o"_s) +
+                                    u" FROM source.ORDNETT o WHERE o.InviaAMirvol = 1 AND "
+                                    u"o.FlagParziale = 0 ORDER BY o.rowid");
     if (!copied)
         return std::unexpected(copied.error());
-    QStringList numbers;
+    QList<CopiedOrder> orders;
     while (copied->next())
-        numbers << copied->value(0).toString();
+        orders.append({copied->value(0).toString(), copied->value(1).toLongLong()});
     copied->finish();
     if (auto committed = transaction->commit(); !committed)
         return std::unexpected(committed.error());
-    return numbers;
+    return orders;
 }
 
 } // namespace
 
-std::expected<QStringList, DbError> CreaOrdiniProvvisori(const QString &transferPath,
-                                                         const QString &ordiniPath,
-                                                         const QString &enterprise)
+std::expected<QList<CopiedOrder>, DbError> CreaOrdiniProvvisori(const QString &transferPath,
+                                                                const QString &ordiniPath,
+                                                                const QString &enterprise)
 {
     if (!QFileInfo(ordiniPath).isFile())
         return std::unexpected(DbError{QStringLiteral("file not found: %1").arg(ordiniPath)});
@@ -129,19 +148,28 @@ std::expected<QStringList, DbError> CreaOrdiniProvvisori(const QString &transfer
     return numbers;
 }
 
-std::expected<void, DbError> SegnaOrdiniInviati(const QString &ordiniPath,
-                                                const QStringList &orderNumbers)
+std::expected<QStringList, DbError> SegnaOrdiniInviati(const QString &ordiniPath,
+                                                       const QList<CopiedOrder> &orders)
 {
     auto connection = DbConnection::open(ordiniPath);
     if (!connection)
         return std::unexpected(connection.error());
-    // One statement: every order is marked, or none is.
-    const QString keys = QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(orderNumbers)).toJson(QJsonDocument::Compact));
-    return run(connection->database(),
-               QStringLiteral("UPDATE ORDNETT SET InviaAMirvol = 0, FlagParziale = 0 "
-                              "WHERE NETT_RIFORDINE IN (SELECT value FROM json_each(:keys))"),
-               {{QStringLiteral("keys"), keys}});
+    QJsonObject copied;
+    for (const CopiedOrder &order : orders)
+        copied.insert(order.number, order.fingerprint);
+    auto marked = Sql::exec(
+        connection->database(),
+        u"UPDATE ORDNETT SET InviaAMirvol = 0, FlagParziale = 0 WHERE EXISTS (SELECT 1 FROM "
+        u"json_each(:copied) j WHERE j.key = ORDNETT.NETT_RIFORDINE AND j.value = " +
+            fingerprintOf(u"main"_s, u"ORDNETT"_s) + u") RETURNING NETT_RIFORDINE",
+        {{QStringLiteral("copied"),
+          QString::fromUtf8(QJsonDocument(copied).toJson(QJsonDocument::Compact))}});
+    if (!marked)
+        return std::unexpected(marked.error());
+    QStringList numbers;
+    while (marked->next())
+        numbers << marked->value(0).toString();
+    return numbers;
 }
 
 } // namespace TransferOrders

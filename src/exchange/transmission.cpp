@@ -347,9 +347,9 @@ bool Transmission::uploadOrders()
     // send them a second time.
     rememberUpload(m_name);
     m_step = QStringLiteral("marking");
-    if (const auto marked = TransferOrders::SegnaOrdiniInviati(
-            DataFolder(m_request.dataFolder).ordiniPath(), m_copied);
-        !marked) {
+    const auto marked =
+        TransferOrders::SegnaOrdiniInviati(DataFolder(m_request.dataFolder).ordiniPath(), m_copied);
+    if (!marked) {
         line(QStringLiteral("Impossibile segnare gli ordini come inviati: ") +
                  marked.error().message,
              QStringLiteral("Cannot mark the orders as sent: ") + marked.error().message);
@@ -360,8 +360,15 @@ bool Transmission::uploadOrders()
                      QStringLiteral(" removed from the server."));
         return stopped();
     }
-    line(QStringLiteral("Ordini segnati come inviati: %1").arg(m_copied.size()),
-         QStringLiteral("Orders marked as sent: %1").arg(m_copied.size()));
+    for (const TransferOrders::CopiedOrder &order : std::as_const(m_copied)) {
+        if (!marked->contains(order.number))
+            line(u"Ordine " + order.number +
+                     u" modificato durante l'invio: resta com'è ora, da inviare di nuovo.",
+                 u"Order " + order.number +
+                     u" changed while being sent: it stays as it is now, to be sent again.");
+    }
+    line(QStringLiteral("Ordini segnati come inviati: %1").arg(marked->size()),
+         QStringLiteral("Orders marked as sent: %1").arg(marked->size()));
     recordSent(size);
     return true;
 }
@@ -533,11 +540,13 @@ void Transmission::recordSent(qint64 size)
 {
     m_record.archive = m_name;
     m_record.size = size;
-    m_record.orders = m_copied;
+    m_record.orders.clear();
+    for (const TransferOrders::CopiedOrder &order : std::as_const(m_copied))
+        m_record.orders << order.number;
     if (!m_recording)
         return;
     if (const auto written = TransmissionHistory(DataFolder(m_request.dataFolder).ordiniPath())
-                                 .recordSent(m_record.id, m_name, size, m_copied);
+                                 .recordSent(m_record.id, m_name, size, m_record.orders);
         !written)
         historyNotWritten(written.error());
 }

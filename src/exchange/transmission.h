@@ -5,6 +5,7 @@
 #include "linelog.h"
 #include "messagetext.h"
 #include "serversettings.h"
+#include "transferorders.h"
 #include "transferprogress.h"
 #include "transmissionhistory.h"
 
@@ -128,8 +129,8 @@ private:
     bool m_connected = false;
     bool m_running = false;
     int m_serverWaitSeconds = 45;
-    QString m_name;       // transfer name of the archive in hand
-    QStringList m_copied; // numbers of the orders in that archive
+    QString m_name;                              // transfer name of the archive in hand
+    QList<TransferOrders::CopiedOrder> m_copied; // the orders in that archive
     TransmissionRecord m_record;
     bool m_recording = false; // the run has a row in the history
     QString m_step;           // the step under way, named in the history when it fails

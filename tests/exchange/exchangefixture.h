@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <expected>
+#include <functional>
 
 // Stands in for the transfer window: records lines and message texts, and lets a pause
 // pass by moving the fixed clock on.
@@ -28,8 +29,16 @@ public:
     // Lines and messages, for the failure text of a test.
     QString log() const { return lines.join(u'\n') + u"\n--- messages:\n" + messages.join(u'\n'); }
 
+    // Runs on every line as it arrives: a test can change the data while the job runs.
+    std::function<void(const QString &line)> onLine;
+
     void clearLines() override { lines.clear(); }
-    void appendLine(const QString &line) override { lines << line; }
+    void appendLine(const QString &line) override
+    {
+        lines << line;
+        if (onLine)
+            onLine(line);
+    }
     void selectLastLine() override {}
     void showMessage(const InternetMessage &message) override { messages << message.text; }
     // Questions are recorded among the messages and answered from the script (yes when

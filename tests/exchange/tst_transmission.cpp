@@ -2,6 +2,7 @@
 #include "dbconnection.h"
 #include "exchangefixture.h"
 #include "sql.h"
+#include "sqltestutil.h"
 #include "transferformat.h"
 #include "transmissionhistory.h"
 
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 // The whole transmission against a real FTP server: what reaches head office, which orders
 // are marked, and what every failure leaves behind.
@@ -23,6 +26,8 @@ private slots:
     void failureLeavesEveryOrderMarked_data();
     void failureLeavesEveryOrderMarked();
     void droppedUploadSendsTheSameOrdersNextTime();
+    void anOrderChangedWhileSentIsNotMarked_data();
+    void anOrderChangedWhileSentIsNotMarked();
     void twoTransmissionsInOneMinuteBothArrive_data();
     void twoTransmissionsInOneMinuteBothArrive();
     void historyRecordsEveryRun_data();
@@ -361,6 +366,59 @@ void TestTransmission::droppedUploadSendsTheSameOrdersNextTime()
              qPrintable(m_listener->log()));
     QCOMPARE(ordersInArchive(server, QStringLiteral("01212071657")),
              (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+}
+
+void TestTransmission::anOrderChangedWhileSentIsNotMarked_data()
+{
+    QTest::addColumn<QStringList>("meanwhile"); // statements on the order database
+    QTest::addColumn<QString>("state");         // of 000001 afterwards
+    QTest::newRow("a line changed")
+        << QStringList{u"UPDATE ORDNETC SET NETC_QTATAGLIE1 = '9' WHERE NETT_RIFORDINE = '000001'"_s}
+        << u"1/0"_s;
+    QTest::newRow("suspended")
+        << QStringList{u"UPDATE ORDNETT SET FlagParziale = 1 WHERE NETT_RIFORDINE = '000001'"_s}
+        << u"1/1"_s;
+    // A save writes the order's rows anew: the same contents count as the order sent.
+    QTest::newRow("saved again unchanged")
+        << QStringList{u"CREATE TEMP TABLE kept AS SELECT * FROM ORDNETC WHERE NETT_RIFORDINE = "
+                       u"'000001'"_s,
+                       u"DELETE FROM ORDNETC WHERE NETT_RIFORDINE = '000001'"_s,
+                       u"INSERT INTO ORDNETC SELECT * FROM kept"_s}
+        << u"0/0"_s;
+}
+
+// Head office gets the orders as they were copied; one saved again with other contents (or
+// suspended) before the archive reached the server must not be marked as sent.
+void TestTransmission::anOrderChangedWhileSentIsNotMarked()
+{
+    QFETCH(QStringList, meanwhile);
+    QFETCH(QString, state);
+    storeOrders(*m_folder);
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    m_listener->onLine = [&](const QString &line) {
+        if (line != u"Inizio operazione di trasferimento ordini provvisori.")
+            return;
+        auto connection = DbConnection::open(m_folder->ordiniPath());
+        QVERIFY_OK(connection);
+        for (const QString &statement : std::as_const(meanwhile))
+            QVERIFY_OK(Sql::exec(connection->database(), statement));
+    };
+
+    Transmission transmission(*m_listener, m_clock);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+    QCOMPARE(ordersInArchive(server, QStringLiteral("01212071655")),
+             (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+    QCOMPARE(m_folder->state(QStringLiteral("000001")), state);
+    QCOMPARE(m_folder->state(QStringLiteral("000002")), QStringLiteral("0/0"));
+    const bool marked = state == u"0/0";
+    QCOMPARE(m_listener->lines.contains(QStringLiteral("Ordini segnati come inviati: 1")), !marked);
+    QCOMPARE(m_listener->lines.contains(
+                 u"Ordine 000001 modificato durante l'invio: resta com'è ora, da inviare di "
+                 u"nuovo."_s),
+             !marked);
 }
 
 void TestTransmission::twoTransmissionsInOneMinuteBothArrive_data()
