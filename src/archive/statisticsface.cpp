@@ -279,8 +279,7 @@ QWidget *StatisticsFace::buildResults()
         // window rather than running into the next caption.
         box->setMaximumWidth(
             box->fontMetrics().horizontalAdvance(QStringLiteral("0.000.000.000,00")) + 16);
-        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) +
-                             16);
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) + 16);
         row->addWidget(caption(italian, label, tag, results));
         row->addWidget(box);
         row->addSpacing(10);
@@ -572,17 +571,24 @@ void StatisticsFace::layOutGrid(const QStringList &headings, const QList<int> &w
 
 void StatisticsFace::applyColumnWidths()
 {
-    // Each column keeps its share of the grid's width; the last one takes what rounding
-    // leaves.
+    // Each column keeps its share of the grid's width but never less than its heading needs;
+    // the widest column (the description) takes what the others leave.
+    if (m_widths.isEmpty())
+        return;
     const int width = m_flxStatistiche->viewport()->width();
+    const auto widest = int(m_widths.indexOf(*std::ranges::max_element(m_widths)));
+    QHeaderView *header = m_flxStatistiche->horizontalHeader();
     int used = 0;
-    for (qsizetype column = 0; column + 1 < m_widths.size(); ++column) {
-        const int share = width * m_widths.at(column) / 100;
-        m_flxStatistiche->setColumnWidth(int(column), share);
+    for (int column = 0; column < int(m_widths.size()); ++column) {
+        if (column == widest)
+            continue;
+        const int share =
+            std::max(width * m_widths.at(column) / 100, header->sectionSizeHint(column));
+        m_flxStatistiche->setColumnWidth(column, share);
         used += share;
     }
-    if (!m_widths.isEmpty())
-        m_flxStatistiche->setColumnWidth(int(m_widths.size() - 1), std::max(0, width - used));
+    m_flxStatistiche->setColumnWidth(widest,
+                                     std::max(width - used, header->sectionSizeHint(widest)));
 }
 
 bool StatisticsFace::eventFilter(QObject *watched, QEvent *event)

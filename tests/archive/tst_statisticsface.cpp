@@ -181,6 +181,12 @@ void TestStatisticsFace::opensWithItsInitialValues()
         QVERIFY(edit(result)->isReadOnly());
     }
     QCOMPARE(headings(), (QStringList{"N°", "Articolo", "Descrizione", "Media Qta", "Qta", "€"}));
+    // Every heading is whole, even on a window narrower than the grid's shares assume.
+    m_window->resize(m_window->minimumSize());
+    QCoreApplication::processEvents();
+    for (int column = 0; column < grid()->model()->columnCount(); ++column)
+        QVERIFY2(grid()->columnWidth(column) >= grid()->horizontalHeader()->sectionSizeHint(column),
+                 qPrintable(headings().at(column)));
     QCOMPARE(grid()->model()->rowCount(), 0);
     for (const char *ticked : {"Check7", "Check2", "Check3", "Check11", "Check5"})
         QVERIFY2(check(ticked)->isChecked(), ticked);
