@@ -328,12 +328,7 @@ void StatisticsFace::open()
     setTotals(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
     const QDate today = m_clock.today();
     m_Text1->setText(m_state.season);
-    // The sales year starts on the 1st of July: before July the period opens on last year's,
-    // or it would start after today and hold nothing.
-    QDate start(today.year(), 7, 1);
-    if (start > today)
-        start = start.addYears(-1);
-    m_txtDataInizio->setText(StoredDate::formatShown(start));
+    m_txtDataInizio->setText(StoredDate::formatShown(StatisticsFilters::periodStart(today)));
     m_txtDataFine->setText(StoredDate::formatShown(today));
 }
 

@@ -18,6 +18,12 @@ MessageText message(const char *italian, const char *english)
 
 } // namespace
 
+QDate periodStart(const QDate &today)
+{
+    const QDate start(today.year(), 7, 1);
+    return start > today ? start.addYears(-1) : start;
+}
+
 QString padded(const QString &typed, int width)
 {
     const QString trimmed = typed.trimmed();

@@ -51,6 +51,10 @@ namespace StatisticsFilters {
 // are rewritten in their stored forms as the checks pass them ("12" becomes "0012").
 std::expected<StatisticsFilter, MessageText> ControllaFiltri(StatisticsInput &input);
 
+// Where the period opens unless the agent says otherwise: the 1st of July, the start of the
+// sales year; before July that is last year's, or the period would start after today.
+QDate periodStart(const QDate &today);
+
 // Codes typed as digits are padded with zeros to the width ("123" → "000123"); other text is
 // left as it is, and an empty box stays empty.
 QString padded(const QString &typed, int width);

@@ -5,6 +5,7 @@
 #include "salesstatistics.h"
 #include "settingsstore.h"
 #include "statisticscsv.h"
+#include "statisticsfilters.h"
 #include "storeddate.h"
 
 #include <QCommandLineParser>
@@ -42,12 +43,26 @@ bool readStates(const QString &list, StatisticsInput &input)
 
 void declareStatsOptions(QCommandLineParser &parser)
 {
-    const std::pair<const char *, const char *> options[] = {
-        {"kind", "KIND"},   {"season", "CODE"}, {"from", "DATE"},    {"to", "DATE"},
-        {"states", "LIST"}, {"rank", "BY"},     {"article", "CODE"}, {"customer", "CODE"},
-        {"colour", "CODE"}, {"top", "N"},       {"csv", "FILE"}};
-    for (const auto &[name, value] : options)
-        parser.addOption({QString::fromLatin1(name), QString(), QString::fromLatin1(value)});
+    struct Option {
+        const char *name;
+        const char *value;
+        const char *description;
+    };
+    const Option options[] = {
+        {"kind", "KIND", "customers or articles: what is ranked."},
+        {"season", "CODE", "The season (default: the one of the settings)."},
+        {"from", "DATE", "First order date, dd/mm/yyyy (default: the last 1st of July)."},
+        {"to", "DATE", "Last order date, dd/mm/yyyy (default: today)."},
+        {"states", "LIST", "Orders in these states: sent,suspended,tosend (default: sent)."},
+        {"rank", "BY", "quantity (default) or value."},
+        {"article", "CODE", "Only this article."},
+        {"customer", "CODE", "Only this customer."},
+        {"colour", "CODE", "Only this colour."},
+        {"top", "N", "Only the first 5 or 10 (default: all)."},
+        {"csv", "FILE", "Write the ranking here (default: standard output)."}};
+    for (const auto &[name, value, description] : options)
+        parser.addOption({QString::fromLatin1(name), QString::fromLatin1(description),
+                          QString::fromLatin1(value)});
 }
 
 int runStatsCommand(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -101,8 +116,9 @@ int runStats(const QCommandLineParser &parser, const QString &dataDir, QTextStre
     }
     const QDate today = QDate::currentDate();
     input.season = parser.isSet(season) ? parser.value(season) : state.season;
-    input.from = parser.isSet(from) ? parser.value(from)
-                                    : QStringLiteral("01/07/") + QString::number(today.year());
+    input.from = parser.isSet(from)
+                     ? parser.value(from)
+                     : StoredDate::formatShown(StatisticsFilters::periodStart(today));
     input.to = parser.isSet(to) ? parser.value(to) : StoredDate::formatShown(today);
     input.byValue = chosenRank == u"value";
     input.byQuantity = !input.byValue;
