@@ -63,4 +63,25 @@ kill "$started"
 wait "$started" || true
 [ -n "$(find "$work/home/.local/share" -name Ordini.mdb)" ] ||
   { cat "$work/menu.log"; fail "the menu entry's first start made no data folder"; }
+# Every job of the command line, from the package and without a display.
+data="$work/jobs"
+mkdir -p "$work/backup"
+job() {
+  env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/lorvane" "$@" --data-dir "$data" \
+    >"$work/job.log" 2>&1
+}
+for args in "demo" "print-order 1 --pdf $work/order.pdf" \
+  "stats --kind customers --states sent,tosend --csv $work/customers.csv" \
+  "backup $work/backup" "restore $work/backup --yes" "history"; do
+  # shellcheck disable=SC2086 # the words of one job
+  job $args || { cat "$work/job.log"; fail "lorvane $args"; }
+done
+[ "$(head -c 5 "$work/order.pdf")" = "%PDF-" ] || fail "print-order wrote no PDF"
+[ "$(wc -l <"$work/customers.csv")" -gt 1 ] || fail "stats ranked no customer"
+# Without a server to send to, or an archive to send again, a job says why and fails.
+for args in "transmit" "resend NOSUCHARCHIVE --yes"; do
+  # shellcheck disable=SC2086
+  if job $args; then fail "lorvane $args succeeded: $(cat "$work/job.log")"; fi
+  [ -s "$work/job.log" ] || fail "lorvane $args failed without a word"
+done
 echo "package $(basename "$deb") runs from $root"
