@@ -247,9 +247,10 @@ OrderSession::SaveResult OrderSession::save(OrderHeader header, const QString &n
     const SaveMode mode = m_state.alreadySaved ? SaveMode::ReplaceSaved : SaveMode::NewOrder;
     // The working copy follows the stored order in the same transaction: a copy stays open
     // as saved, a final save leaves nothing to offer back at the next start.
+    const QString storedAs = OrderRules::orderNumber(header.number).value_or(header.number);
     UnfinishedOrder afterSave = unfinished();
-    afterSave.storedNumber = OrderRules::orderNumber(header.number).value_or(header.number);
-    afterSave.header.number = afterSave.storedNumber;
+    afterSave.storedNumber = storedAs;
+    afterSave.header.number = storedAs;
     afterSave.alreadySaved = true;
     afterSave.copySaved = copy || m_state.copySaved;
     OrderStore::SameTransaction alsoWrite;
@@ -270,7 +271,7 @@ OrderSession::SaveResult OrderSession::save(OrderHeader header, const QString &n
         keep();
         return SaveResult::NumberTaken;
     }
-    m_storedNumber = OrderRules::orderNumber(header.number).value_or(header.number);
+    m_storedNumber = storedAs;
     m_savedNumber = m_storedNumber;
     m_state.alreadySaved = true;
     if (copy) {
