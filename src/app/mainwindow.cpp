@@ -132,16 +132,10 @@ void MainWindow::connectNavigation()
     });
     connect(m_navigation, &NavigationPanel::flbConsulta_Click, this,
             [this] { showPanel(QStringLiteral("frmConsulta")); });
-    // The transfer window takes the main window's place until it is left.
-    const auto openTransfer = [this](void (TransferWindow::*face)()) {
-        m_transfer->move(geometry().center() - m_transfer->rect().center());
-        (m_transfer->*face)();
-        hide();
-    };
     connect(m_navigation, &NavigationPanel::flbAggiorna_Click, this,
-            [openTransfer] { openTransfer(&TransferWindow::flbAggiorna_Click); });
+            [this] { openTransfer(&TransferWindow::flbAggiorna_Click); });
     connect(m_navigation, &NavigationPanel::flbBackup_Click, this,
-            [openTransfer] { openTransfer(&TransferWindow::flbBackup_Click); });
+            [this] { openTransfer(&TransferWindow::flbBackup_Click); });
     connect(m_transfer, &TransferWindow::closed, this, &QWidget::show);
     // The restored database brings its own settings: agent, season, enterprise, options.
     connect(m_transfer, &TransferWindow::restored, this, [this] {
@@ -154,6 +148,14 @@ void MainWindow::connectNavigation()
         showPanel(QStringLiteral("frmSettaggi"));
     });
     connect(m_navigation, &NavigationPanel::flbEsci_Click, this, &MainWindow::flbEsci_Click);
+}
+
+void MainWindow::openTransfer(void (TransferWindow::*face)())
+{
+    // The transfer window takes the main window's place until it is left.
+    m_transfer->move(geometry().center() - m_transfer->rect().center());
+    (m_transfer->*face)();
+    hide();
 }
 
 void MainWindow::connectOrders()

@@ -58,6 +58,8 @@ private:
     void addPanel(QWidget *panel);
     void connectNavigation();
     void connectOrders();
+    // face: the transfer window's update or backup opening.
+    void openTransfer(void (TransferWindow::*face)());
 
     const DataFolder &m_folder;
     Globali &m_state;
