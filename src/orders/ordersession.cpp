@@ -4,6 +4,7 @@
 #include "globali.h"
 #include "masterdataqueries.h"
 #include "messages.h"
+#include "messagetext.h"
 #include "ordercheck.h"
 #include "ordernumbering.h"
 #include "settingsstore.h"
@@ -385,13 +386,25 @@ std::optional<UnfinishedOrder> OrderSession::offerUnfinished()
     const UnfinishedOrder &order = **kept;
     const QString number = order.header.number;
     const QString lines = QString::number(order.lineCount);
-    if (!m_messages.offer(
-            QStringLiteral("Il programma si è chiuso con l'ordine %1 aperto (%2 righe) non "
-                           "registrato.\nRipristinarlo? (No: l'ordine aperto viene scartato)")
-                .arg(number, lines),
-            QStringLiteral("The program closed while order %1 (%2 lines) was open and not "
-                           "saved.\nRestore it? (No: the open order is discarded)")
-                .arg(number, lines))) {
+    // An order stored before (a saved copy, or a stored order being modified) keeps that
+    // version whatever the answer: the question says so.
+    const MessageText question =
+        order.alreadySaved
+            ? MessageText{QStringLiteral("Il programma si è chiuso con l'ordine %1 (%2 righe) "
+                                         "aperto e modifiche non registrate.\nRipristinarlo? "
+                                         "(No: le modifiche vengono scartate, l'ordine "
+                                         "registrato resta)"),
+                          QStringLiteral("The program closed while order %1 (%2 lines) was open "
+                                         "with changes not saved.\nRestore it? (No: the changes "
+                                         "are discarded, the saved order stays)")}
+            : MessageText{QStringLiteral("Il programma si è chiuso con l'ordine %1 aperto (%2 "
+                                         "righe) non registrato.\nRipristinarlo? (No: l'ordine "
+                                         "aperto viene scartato)"),
+                          QStringLiteral("The program closed while order %1 (%2 lines) was open "
+                                         "and not saved.\nRestore it? (No: the open order is "
+                                         "discarded)")};
+    if (!m_messages.offer(question.italian.arg(number, lines),
+                          question.english.arg(number, lines))) {
         forget();
         return std::nullopt;
     }

@@ -228,6 +228,8 @@ void TestUnfinishedOrder::aModifiedOrderComesBackModified()
     restart();
     const std::optional<UnfinishedOrder> restored = m_session->offerUnfinished();
     QVERIFY(restored);
+    // Answering No would drop the changes, not the stored order: the question says so.
+    QVERIFY(m_messages.lastText().contains(u"l'ordine registrato resta"));
     QCOMPARE(m_session->mode(), OrderSession::Mode::Modified);
     QCOMPARE(m_session->storedNumber(), QStringLiteral("000005"));
     QVERIFY(m_state.alreadySaved);
