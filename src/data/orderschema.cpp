@@ -164,21 +164,12 @@ TableDef trasmissioniOrdini()
 
 std::expected<void, DbError> addHistoryTables(const QSqlDatabase &db)
 {
-    QList<TableDef> missing;
-    for (const TableDef &table : {trasmissioni(), trasmissioniOrdini()}) {
-        const auto found =
-            Sql::scalar(db,
-                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                       "AND name = :name COLLATE NOCASE"),
-                        {{QStringLiteral("name"), table.name}});
-        if (!found)
-            return std::unexpected(found.error());
-        if (found->toInt() == 0)
-            missing << table;
-    }
-    if (missing.isEmpty())
-        return {};
-    return createTables(db, missing);
+    auto transaction = Transaction::begin(db);
+    if (!transaction)
+        return std::unexpected(transaction.error());
+    if (auto added = createMissingTables(db, {trasmissioni(), trasmissioniOrdini()}); !added)
+        return added;
+    return transaction->commit();
 }
 
 } // namespace OrderSchema

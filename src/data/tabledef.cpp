@@ -20,11 +20,10 @@ QString TableDef::createStatement() const
     return u"CREATE TABLE \"" + name + u"\" (" + parts.join(u", ") + u')';
 }
 
-std::expected<void, DbError> createTables(const QSqlDatabase &db, const QList<TableDef> &tables)
+namespace {
+
+std::expected<void, DbError> createEach(const QSqlDatabase &db, const QList<TableDef> &tables)
 {
-    auto transaction = Transaction::begin(db);
-    if (!transaction)
-        return std::unexpected(transaction.error());
     for (const TableDef &table : tables) {
         if (auto created = Sql::exec(db, table.createStatement()); !created)
             return std::unexpected(created.error());
@@ -33,5 +32,35 @@ std::expected<void, DbError> createTables(const QSqlDatabase &db, const QList<Ta
                 return std::unexpected(indexed.error());
         }
     }
+    return {};
+}
+
+} // namespace
+
+std::expected<void, DbError> createTables(const QSqlDatabase &db, const QList<TableDef> &tables)
+{
+    auto transaction = Transaction::begin(db);
+    if (!transaction)
+        return std::unexpected(transaction.error());
+    if (auto created = createEach(db, tables); !created)
+        return created;
     return transaction->commit();
+}
+
+std::expected<void, DbError> createMissingTables(const QSqlDatabase &db,
+                                                 const QList<TableDef> &tables)
+{
+    QList<TableDef> missing;
+    for (const TableDef &table : tables) {
+        const auto found =
+            Sql::scalar(db,
+                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name = :name COLLATE NOCASE"),
+                        {{QStringLiteral("name"), table.name}});
+        if (!found)
+            return std::unexpected(found.error());
+        if (found->toInt() == 0)
+            missing << table;
+    }
+    return createEach(db, missing);
 }

@@ -35,3 +35,7 @@ inline const QString boolean = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
 
 // Creates every table (and its indexes) in one transaction.
 std::expected<void, DbError> createTables(const QSqlDatabase &db, const QList<TableDef> &tables);
+// Creates those of the tables a file from before them lacks; inside the caller's transaction
+// when there is one.
+std::expected<void, DbError> createMissingTables(const QSqlDatabase &db,
+                                                 const QList<TableDef> &tables);

@@ -28,21 +28,8 @@ std::expected<void, QString> run(const QSqlDatabase &db, const QString &statemen
 // transaction, if there is one.
 std::expected<void, QString> ensureTable(const QSqlDatabase &db)
 {
-    auto present =
-        Sql::scalar(db,
-                    QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                   "name = :name COLLATE NOCASE"),
-                    {{QStringLiteral("name"), table}});
-    if (!present)
-        return std::unexpected(present.error().message);
-    if (present->toInt() > 0)
-        return {};
-    const TableDef definition = OrderSchema::ordineInCorso();
-    for (const QString &statement :
-         QStringList{definition.createStatement()} + definition.indexStatements) {
-        if (auto done = run(db, statement); !done)
-            return done;
-    }
+    if (auto made = createMissingTables(db, {OrderSchema::ordineInCorso()}); !made)
+        return std::unexpected(made.error().message);
     return {};
 }
 
