@@ -23,6 +23,7 @@ void sqlVal(sqlite3_context *context, int argc, sqlite3_value **argv)
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
     sqlite3_result_double(context, jetVal(QString::fromUtf8(bytes)));
 }
+
 // FNV-1a over each argument's type and text: equal rows give equal numbers. Kept to 40 bits,
 // so that summing the rows of even a huge order cannot overflow SQLite's integers.
 void sqlRowHash(sqlite3_context *context, int argc, sqlite3_value **argv)

@@ -23,17 +23,15 @@ const CaptionTable &CaptionTable::english()
 
 CaptionTable CaptionTable::load(const QString &installedPath)
 {
-    if (QFile file(installedPath); !installedPath.isEmpty() && file.open(QIODevice::ReadOnly)) {
-        CaptionTable installed = parse(QString::fromUtf8(file.readAll()));
-        if (installed.size() > 0)
-            return installed;
-        qWarning("caption table %s holds no text: the built-in one is used",
-                 qPrintable(installedPath));
-    }
     QFile builtIn(QStringLiteral(":/captions/captions_en.tsv"));
     if (!builtIn.open(QIODevice::ReadOnly))
         qFatal("caption table missing from the resources");
-    return parse(QString::fromUtf8(builtIn.readAll()));
+    CaptionTable table = parse(QString::fromUtf8(builtIn.readAll()));
+    // An installed text takes the place of the built-in one with its number; a number the
+    // installed file lacks keeps its built-in text rather than going blank.
+    if (QFile file(installedPath); !installedPath.isEmpty() && file.open(QIODevice::ReadOnly))
+        table.m_texts.insert(parse(QString::fromUtf8(file.readAll())).m_texts);
+    return table;
 }
 
 CaptionTable CaptionTable::parse(const QString &content)

@@ -13,8 +13,8 @@ public:
     // The table installed with the program beside its templates (so a corrected text needs
     // no new build), or the built-in one, as in the build folder.
     static const CaptionTable &english();
-    // The table in the file at installedPath; the built-in one when that is missing,
-    // unreadable or holds no text.
+    // The built-in table with the texts of the file at installedPath in place of its own;
+    // the built-in one alone when that file is missing or unreadable.
     static CaptionTable load(const QString &installedPath);
     // Reads "number<TAB>text" lines; lines starting with '#' are comments.
     static CaptionTable parse(const QString &content);

@@ -62,6 +62,7 @@ void TestCaptions::installedTableComesFirst_data()
     QTest::newRow("installed but empty") << QByteArray("") << QStringLiteral("Esc");
     QTest::newRow("no line of the table")
         << QByteArray("# only a comment\nEsc\n") << QStringLiteral("Esc");
+    QTest::newRow("another number only") << QByteArray("6\tUpdate\n") << QStringLiteral("Esc");
 }
 
 void TestCaptions::installedTableComesFirst()
@@ -75,7 +76,11 @@ void TestCaptions::installedTableComesFirst()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    QCOMPARE(CaptionTable::load(path).text(1), first);
+    const CaptionTable table = CaptionTable::load(path);
+    QCOMPARE(table.text(1), first);
+    // Numbers the installed file lacks keep their built-in text.
+    QCOMPARE(table.size(), 185);
+    QCOMPARE(table.text(4), CaptionTable::english().text(4));
 }
 
 void TestCaptions::applySwitchesTaggedControlsOnly()
