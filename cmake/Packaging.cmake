@@ -13,13 +13,46 @@ install(FILES "${CMAKE_SOURCE_DIR}/resources/lorvane.desktop"
 install(FILES "${CMAKE_SOURCE_DIR}/resources/lorvane.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 
+# The manual page is the program's own help set in roff, written by the program just built,
+# so it always describes the jobs and options that build has.
+set(LORVANE_MANUAL_PAGE "${CMAKE_BINARY_DIR}/lorvane.1.gz")
+add_custom_command(OUTPUT "${LORVANE_MANUAL_PAGE}"
+                   COMMAND "$<TARGET_FILE:lorvane>" --manpage > "${CMAKE_BINARY_DIR}/lorvane.1"
+                   COMMAND gzip -9nf "${CMAKE_BINARY_DIR}/lorvane.1"
+                   DEPENDS lorvane
+                   COMMENT "Writing the manual page lorvane(1)")
+add_custom_target(lorvane_manual_page ALL DEPENDS "${LORVANE_MANUAL_PAGE}")
+install(FILES "${LORVANE_MANUAL_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# The changelog and the software centres' entry carry the project's version and the build's
+# date (SOURCE_DATE_EPOCH, when set, makes them reproducible).
+set(LORVANE_MAINTAINER "Lorvane developers <developers@lorvane.org>")
+string(TIMESTAMP LORVANE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP LORVANE_RELEASE_DATE "%Y-%m-%d" UTC)
+configure_file("${CMAKE_SOURCE_DIR}/resources/lorvane.metainfo.xml.in"
+               "${CMAKE_BINARY_DIR}/org.lorvane.lorvane.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/org.lorvane.lorvane.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+configure_file("${CMAKE_SOURCE_DIR}/resources/debian/changelog.in"
+               "${CMAKE_BINARY_DIR}/debian/changelog" @ONLY)
+set(LORVANE_CHANGELOG "${CMAKE_BINARY_DIR}/debian/changelog.gz")
+add_custom_command(OUTPUT "${LORVANE_CHANGELOG}"
+                   COMMAND gzip -9nkf "${CMAKE_BINARY_DIR}/debian/changelog"
+                   DEPENDS "${CMAKE_BINARY_DIR}/debian/changelog")
+add_custom_target(lorvane_changelog ALL DEPENDS "${LORVANE_CHANGELOG}")
+install(FILES "${LORVANE_CHANGELOG}" "${CMAKE_SOURCE_DIR}/resources/debian/copyright"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/lorvane")
+
 set(CPACK_PACKAGE_NAME "lorvane")
 set(CPACK_PACKAGE_VENDOR "Lorvane")
-set(CPACK_PACKAGE_CONTACT "Lorvane developers <lorvane@localhost>")
+set(CPACK_PACKAGE_CONTACT "${LORVANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Order entry for travelling sales agents")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Takes customers' orders article by article, colour by colour and size by size, keeps "
-    "them in a local database, prints confirmations and sends the orders to head office.")
+# The extended description under the summary: one string (a CMake list would put
+# semicolons into it), lines of at most 80 characters.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Takes customers' orders article by article, colour by colour and size by\n"
+       "size, keeps them in a local database, prints confirmations and sends the\n"
+       "orders to head office over FTP, mostly working offline.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j 2 --target lorvane
+cmake --build build -j 2 --target lorvane lorvane_manual_page lorvane_changelog
 cd build
 cpack -G DEB

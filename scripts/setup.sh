@@ -15,7 +15,8 @@ packages=(
   poppler-utils fontconfig fonts-liberation2 fonts-dejavu-core
   sqlite3
   xvfb xauth
-  dpkg-dev desktop-file-utils
+  # the package check: its validators, and man to read the manual page
+  dpkg-dev desktop-file-utils lintian appstream man-db
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-16 libclang-rt-16-dev) # clang 14 cannot compile std::expected

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "manualpage.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -49,6 +51,8 @@ CommandLine::CommandLine()
                                "user's data folder)."),
                 QStringLiteral("DIR"))
     , m_noSplash(QStringLiteral("no-splash"), QStringLiteral("Start without the splash picture."))
+    , m_manualPage(QStringLiteral("manpage"),
+                   QStringLiteral("Print this help and every job's as a manual page (roff)."))
 {}
 
 void CommandLine::addCommand(Command command)
@@ -56,13 +60,13 @@ void CommandLine::addCommand(Command command)
     m_commands.append(std::move(command));
 }
 
-QString CommandLine::helpText() const
+QString CommandLine::programHelp() const
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Order entry for travelling sales agents."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({m_dataDir, m_noSplash});
+    parser.addOptions({m_dataDir, m_noSplash, m_manualPage});
     if (!m_commands.isEmpty())
         parser.addPositionalArgument(QStringLiteral("command"),
                                      QStringLiteral("A job to run without the windows."),
@@ -76,18 +80,28 @@ QString CommandLine::helpText() const
     return text;
 }
 
+QString CommandLine::commandHelp(qsizetype index) const
+{
+    const Command &command = m_commands.at(index);
+    QCommandLineParser parser;
+    declareCommand(command, parser);
+    return namedHelp(parser.helpText(), command.name);
+}
+
 CommandLine::Parsed CommandLine::parse(const QStringList &arguments) const
 {
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({m_dataDir, m_noSplash});
+    parser.addOptions({m_dataDir, m_noSplash, m_manualPage});
     // Everything after the command's name belongs to the command.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments))
-        return printed(mistake(parser.errorText()), 1, true);
+        return printed(mistake(parser.errorText()), 2, true);
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
-        return printed(helpText(), 0);
+        return printed(programHelp(), 0);
+    if (parser.isSet(m_manualPage))
+        return printed(ManualPage::render(*this, QCoreApplication::applicationVersion()), 0);
     if (parser.isSet(QStringLiteral("version")))
         return printed(QCoreApplication::applicationName() + u' ' +
                            QCoreApplication::applicationVersion() + u'\n',
@@ -108,22 +122,27 @@ CommandLine::Parsed CommandLine::parse(const QStringList &arguments) const
     }
     return printed(mistake(QCoreApplication::translate("CommandLine", "Unknown command: %1")
                                .arg(positional.first())),
-                   1, true);
+                   2, true);
 }
 
-int CommandLine::runCommand(const Parsed &parsed) const
+void CommandLine::declareCommand(const Command &command, QCommandLineParser &parser) const
 {
-    const Command &command = m_commands.at(*parsed.command);
-    QCommandLineParser parser;
     parser.setApplicationDescription(command.description);
     parser.addHelpOption();
     // The data folder may also follow the command's name.
     parser.addOption(m_dataDir);
     if (command.declare)
         command.declare(parser);
+}
+
+int CommandLine::runCommand(const Parsed &parsed) const
+{
+    const Command &command = m_commands.at(*parsed.command);
+    QCommandLineParser parser;
+    declareCommand(command, parser);
     if (!parser.parse(parsed.commandArguments)) {
         print(mistake(parser.errorText()), true);
-        return 1;
+        return 2;
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         print(namedHelp(parser.helpText(), command.name), false);

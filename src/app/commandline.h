@@ -60,6 +60,10 @@ public:
     void addCommand(Command command);
     const QList<Command> &commands() const { return m_commands; }
 
+    // The help of the program, and of the job at index, as --help prints them.
+    QString programHelp() const;
+    QString commandHelp(qsizetype index) const;
+
     // Reads the arguments (the program name first) without running anything.
     Parsed parse(const QStringList &arguments) const;
 
@@ -68,10 +72,12 @@ public:
     int exec(int &argc, char **argv, const WindowStarter &startWindows) const;
 
 private:
-    QString helpText() const;
+    // A job's parser: its description, help, the data folder and the job's own options.
+    void declareCommand(const Command &command, QCommandLineParser &parser) const;
     int runCommand(const Parsed &parsed) const;
 
     QCommandLineOption m_dataDir;
     QCommandLineOption m_noSplash;
+    QCommandLineOption m_manualPage;
     QList<Command> m_commands;
 };

@@ -64,9 +64,9 @@ void TestCommandLine::runsWithoutADisplay_data()
         << "";
     QTest::newRow("version") << lorvane << QStringList{"--version"} << 0
                              << QStringLiteral("Lorvane " PROJECT_VERSION) << "";
-    QTest::newRow("unknown option") << lorvane << QStringList{"--colour"} << 1 << ""
+    QTest::newRow("unknown option") << lorvane << QStringList{"--colour"} << 2 << ""
                                     << "Unknown option 'colour'";
-    QTest::newRow("unknown command") << lorvane << QStringList{"fly"} << 1 << ""
+    QTest::newRow("unknown command") << lorvane << QStringList{"fly"} << 2 << ""
                                      << "Unknown command: fly";
 
     QTest::newRow("help lists the jobs")
@@ -82,7 +82,7 @@ void TestCommandLine::runsWithoutADisplay_data()
     QTest::newRow("a job's own help") << probe << QStringList{"echo", "--help"} << 0 << "--loud"
                                       << "";
     QTest::newRow("an option the job does not know")
-        << probe << QStringList{"echo", "--soft"} << 1 << ""
+        << probe << QStringList{"echo", "--soft"} << 2 << ""
         << "Unknown option 'soft'";
     QTest::newRow("a job that draws") << probe << QStringList{"paint"} << 0 << "offscreen"
                                       << "";

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the build folder given, unpacks it into a throw-away root
-# (dpkg -x) and checks it there: its dependencies, its files, `lorvane --version`, and a
-# first start that copies the installed templates into a new data folder.
+# Makes the Debian package from the build folder given, checks it with Debian's validators
+# (lintian, desktop-file-validate, appstreamcli), unpacks it into a throw-away root (dpkg -x)
+# and checks it there: its dependencies, its files, the manual page against the help,
+# `lorvane --version`, and a first start that copies the installed templates into a new
+# data folder.
 set -euo pipefail
 build="$1"
 version="$2"
@@ -24,16 +26,43 @@ for needed in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqt6sql6 \
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
+# What a Debian maintainer would run: no error and no warning (info tags may stay).
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian"; }
+
 root="$work/root"
 dpkg -x "$deb" "$root"
+metainfo=usr/share/metainfo/org.lorvane.lorvane.metainfo.xml
 for file in usr/bin/lorvane usr/share/lorvane/templates/ditta.rtf \
   usr/share/lorvane/templates/condizioni.rtf usr/share/lorvane/templates/WebMirvol.cab \
   usr/share/lorvane/captions_en.tsv usr/share/applications/lorvane.desktop \
-  usr/share/icons/hicolor/scalable/apps/lorvane.svg; do
+  usr/share/icons/hicolor/scalable/apps/lorvane.svg usr/share/man/man1/lorvane.1.gz \
+  usr/share/doc/lorvane/copyright usr/share/doc/lorvane/changelog.gz "$metainfo"; do
   [ -s "$root/$file" ] || fail "$file missing or empty"
 done
 desktop-file-validate "$root/usr/share/applications/lorvane.desktop" ||
   fail "lorvane.desktop is not valid"
+appstreamcli validate --no-net "$root/$metainfo" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "$metainfo is not valid"; }
+
+# The manual page, as man shows it, names every job and every option the help lists.
+page=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/lorvane.1.gz" 2>"$work/man.log") ||
+  { cat "$work/man.log"; fail "man cannot show lorvane(1)"; }
+[ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "man warned about lorvane(1)"; }
+help_options() { "$root/usr/bin/lorvane" "$@" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u; }
+jobs=$("$root/usr/bin/lorvane" --help | sed -n '/^Commands/,$p' | awk '/^  [a-z]/ { print $1 }')
+[ -n "$jobs" ] || fail "--help lists no job"
+for name in $jobs; do
+  grep -q -- "lorvane $name \[options\]" <<<"$page" || fail "the manual page lacks the job $name"
+  for option in $(help_options "$name"); do
+    # the job's section runs from its heading to the next job's
+    sed -n "/^   lorvane $name \[options\]/,/^   lorvane [a-z-]* \[options\]/p" <<<"$page" |
+      grep -q -- "$option" || fail "the manual page lacks $option of $name"
+  done
+done
+for option in $(help_options); do
+  grep -q -- "$option" <<<"$page" || fail "the manual page lacks $option"
+done
 
 answer=$("$root/usr/bin/lorvane" --version)
 [ "$answer" = "Lorvane $version" ] || fail "--version said: $answer"
