@@ -2,6 +2,7 @@
 
 #include "masterdataconnection.h"
 #include "masterschema.h"
+#include "sql.h"
 
 #include <QSqlRecord>
 #include <QVariant>
@@ -50,11 +51,12 @@ bool isYes(const QVariant &value)
     return !value.isNull() && value.toBool();
 }
 
-// The first row of a query, nullopt when there is none.
+// The first row of a query, nullopt when there is none. Every question compares codes, and
+// an unset code asks for the rows whose code is empty.
 std::expected<std::optional<QSqlRecord>, DbError>
 firstRow(MasterDataConnection &connection, const QString &statement, const QVariantMap &params)
 {
-    auto query = connection.run(statement, params);
+    auto query = connection.run(statement, Sql::emptyForNull(params));
     if (!query)
         return std::unexpected(query.error());
     std::optional<QSqlRecord> row;

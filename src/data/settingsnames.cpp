@@ -37,7 +37,7 @@ SettingsNames::firstValue(const QString &statement, const QVariantMap &params) c
     auto connection = DbConnection::open(m_path);
     if (!connection)
         return std::unexpected(connection.error());
-    auto value = Sql::scalar(connection->database(), statement, params);
+    auto value = Sql::scalar(connection->database(), statement, Sql::emptyForNull(params));
     if (!value)
         return std::unexpected(value.error());
     if (!value->isValid())

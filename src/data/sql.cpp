@@ -28,6 +28,15 @@ std::expected<QVariant, DbError> scalar(const QSqlDatabase &db, const QString &s
     return query->next() ? query->value(0) : QVariant();
 }
 
+QVariantMap emptyForNull(QVariantMap params)
+{
+    for (QVariant &value : params) {
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            value = QStringLiteral("");
+    }
+    return params;
+}
+
 } // namespace Sql
 
 std::expected<Transaction, DbError> Transaction::begin(const QSqlDatabase &db)

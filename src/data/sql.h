@@ -19,6 +19,12 @@ std::expected<QSqlQuery, DbError> exec(const QSqlDatabase &db, const QString &st
 std::expected<QVariant, DbError> scalar(const QSqlDatabase &db, const QString &statement,
                                         const QVariantMap &params = {});
 
+// The values of a query that compares codes with `=`. An unset code (a null QString, as the
+// enterprise of a new installation) stands for the rows whose code is empty: it binds as ''
+// here, where as NULL it would equal no row at all. Writes that mean NULL pass an invalid
+// QVariant, which stays as it is.
+QVariantMap emptyForNull(QVariantMap params);
+
 } // namespace Sql
 
 // A transaction that rolls back unless committed: writes that belong together either all

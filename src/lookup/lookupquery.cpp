@@ -173,6 +173,8 @@ LookupStatement LookupQuery::statement(int sortColumn, bool ascending, const QSt
     if (sorted)
         sql += u" ORDER BY " + m_columns.at(sortColumn).field +
                (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    // An unset code lists the rows whose code is empty (the agents of a new installation).
+    params = Sql::emptyForNull(std::move(params));
     return result;
 }
 
@@ -192,11 +194,11 @@ std::expected<std::optional<QStringList>, DbError>
 LookupQuery::agentPriceLists(const QSqlDatabase &db, const QString &enterprise,
                              const QString &agent)
 {
-    auto row =
-        Sql::exec(db,
-                  QStringLiteral("SELECT * FROM utenti WHERE ditta = :enterprise AND "
-                                 "agente = :agent LIMIT 1"),
-                  {{QStringLiteral("enterprise"), enterprise}, {QStringLiteral("agent"), agent}});
+    auto row = Sql::exec(db,
+                         QStringLiteral("SELECT * FROM utenti WHERE ditta = :enterprise AND "
+                                        "agente = :agent LIMIT 1"),
+                         Sql::emptyForNull({{QStringLiteral("enterprise"), enterprise},
+                                            {QStringLiteral("agent"), agent}}));
     if (!row)
         return std::unexpected(row.error());
     if (!row->next())

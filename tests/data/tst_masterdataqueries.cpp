@@ -70,6 +70,7 @@ private slots:
     void customerDetails();
     void customerWithNullFieldsComesOutEmpty();
     void recipientDetails();
+    void unsetCodesFindTheRowsWithEmptyCodes();
     void prices_data();
     void prices();
     void sizesOfAnArticle_data();
@@ -319,6 +320,62 @@ void TestMasterDataQueries::recipientDetails()
         queries().LeggiInvioMerce(QStringLiteral("C002"), QStringLiteral("01"));
     QVERIFY(otherCustomer.has_value());
     QVERIFY(!otherCustomer->has_value());
+}
+
+// A new installation has no enterprise, agent or season yet: every question then means the
+// rows whose codes are empty, as head office writes them for such an installation.
+void TestMasterDataQueries::unsetCodesFindTheRowsWithEmptyCodes()
+{
+    {
+        auto connection = DbConnection::open(m_path);
+        QVERIFY_OK(connection);
+        const QSqlDatabase db = connection->database();
+        QVariantList customer = {"", "", "C900", "Cliente senza ditta"};
+        while (customer.size() < 21)
+            customer << "";
+        const QList<std::pair<QString, QVariantList>> rows = {
+            {QStringLiteral("clienti"), customer},
+            {QStringLiteral("Inviomerce"), {"", "C900", "01", "Magazzino", "", "", "", ""}},
+            {QStringLiteral("Listini"), {"", "L9", "Listino senza ditta", "", "ART9", 7.5}},
+            {QStringLiteral("Articoli"), {"", "", "ART9", "Maglia senza ditta", "F", "T9"}},
+            {QStringLiteral("Taglie"), sizeSet("", "T9", {"U"})},
+            {QStringLiteral("VariantiTessuti"), {"", "ART9", "V9", ""}},
+            {QStringLiteral("Colori"), {"", "ART9", "V9", "Verde"}},
+        };
+        for (const auto &[table, values] : rows)
+            QVERIFY_OK(insertRow(db, table, values));
+    }
+    m_state = Globali{};
+    QVERIFY(m_state.enterprise.isNull() && m_state.agent.isNull() && m_state.season.isNull());
+
+    const QList<std::pair<QString, QString>> described = {
+        {QStringLiteral("cliente"), QStringLiteral("C900")},
+        {QStringLiteral("listino"), QStringLiteral("L9")},
+        {QStringLiteral("articolo"), QStringLiteral("ART9")},
+        {QStringLiteral("colore"), QStringLiteral("ART9,V9")},
+    };
+    for (const auto &[kind, code] : described) {
+        const auto description = queries().DescrizioneCodice(code, kind);
+        QVERIFY(description.has_value());
+        QVERIFY2(description->found, qPrintable(kind));
+    }
+    const auto customerRow = queries().LeggiCliente(QStringLiteral("C900"));
+    QVERIFY(customerRow.has_value() && customerRow->has_value());
+    const auto recipient = queries().LeggiInvioMerce(QStringLiteral("C900"), QStringLiteral("01"));
+    QVERIFY(recipient.has_value() && recipient->has_value());
+    QCOMPARE(
+        queries()
+            .LeggiPrezzo(QString(), QStringLiteral("ART9"), QStringLiteral("L9"), QString(), 1.0)
+            .price,
+        7.5);
+    const auto sizes = queries().CaricaTaglie(QStringLiteral("ART9"));
+    QVERIFY(sizes.has_value());
+    QCOMPARE(availableLabels(*sizes), QStringLiteral("U"));
+    QCOMPARE(queries().DescrizioneTaglie(QStringLiteral("ART9")).italian,
+             QStringLiteral("  Taglie:  U"));
+    QCOMPARE(queries().sizeSetOf(QStringLiteral("ART9")), QStringLiteral("T9"));
+    const auto printLabels = queries().LeggiTipoTaglia(QStringLiteral("ART9"), QString());
+    QVERIFY(printLabels.has_value() && printLabels->has_value());
 }
 
 void TestMasterDataQueries::prices_data()

@@ -22,6 +22,7 @@ private slots:
     void searchAndSort();
     void priceListsOfTheAgent_data();
     void priceListsOfTheAgent();
+    void unsetCodesListTheRowsWithEmptyCodes();
 
 private:
     LookupContext context() const;
@@ -277,6 +278,58 @@ void TestLookupQuery::priceListsOfTheAgent()
     codes.agent = agent;
     codes.priceLists = *allowed;
     QCOMPARE(run(LookupQuery(LookupKind::Listino, codes), 0, true, QString()), lists);
+}
+
+// A new installation has no enterprise, agent or season yet: every list then shows the rows
+// whose codes are empty (the agents the first-run window offers, first of all).
+void TestLookupQuery::unsetCodesListTheRowsWithEmptyCodes()
+{
+    const QString path = m_dir.filePath(QStringLiteral("EmptyCodes.mdb"));
+    QVERIFY_OK(writeMasterData(
+        path,
+        {QStringLiteral("INSERT INTO Agenti VALUES ('', 'A01', 'Rossi'), ('TL', 'A02', 'Bianchi')"),
+         QStringLiteral("INSERT INTO Stagione VALUES ('', 'S1', 'Estate'), ('TL', 'S2', 'Altra')"),
+         QStringLiteral("INSERT INTO AgentiStagioni VALUES ('', '', 'S1'), ('TL', '', 'S2')"),
+         QStringLiteral("INSERT INTO clienti (ditta, agente, conto, ragionesociale) VALUES "
+                        "('', '', 'C1', 'Cliente'), ('TL', '', 'C2', 'Altro')"),
+         QStringLiteral("INSERT INTO Inviomerce (ditta, conto, secondario, ragionesociale) "
+                        "VALUES ('', 'C1', '01', 'Deposito'), ('TL', 'C1', '02', 'Altro')"),
+         QStringLiteral("INSERT INTO Listini VALUES ('', 'L1', 'Listino', '', 'ART1', 5), "
+                        "('TL', 'L2', 'Altro', '', 'ART1', 6)"),
+         QStringLiteral("INSERT INTO Articoli VALUES ('', '', 'ART1', 'Maglia', 'F', 'T'), "
+                        "('TL', '', 'ART2', 'Altro', 'F', 'T')"),
+         QStringLiteral("INSERT INTO VariantiTessuti VALUES ('', 'ART1', 'V1', ''), "
+                        "('TL', 'ART1', 'V2', '')"),
+         QStringLiteral("INSERT INTO Colori VALUES ('', 'ART1', 'V1', 'Verde'), "
+                        "('TL', 'ART1', 'V2', 'Rosso')"),
+         LookupFixture::utentiRow(QString(), QString(), {QStringLiteral("L1")})}));
+    auto connection = DbConnection::open(path);
+    QVERIFY_OK(connection);
+    const QSqlDatabase db = connection->database();
+
+    const auto lists = LookupQuery::agentPriceLists(db, QString(), QString());
+    QVERIFY_OK(lists);
+    QCOMPARE(*lists, std::optional<QStringList>(QStringList{QStringLiteral("L1")}));
+
+    LookupContext unset;
+    unset.customer = QStringLiteral("C1");
+    unset.article = QStringLiteral("ART1");
+    unset.priceLists = *lists;
+    const QList<std::pair<LookupKind, QString>> expected = {
+        {LookupKind::Agente, QStringLiteral("A01")}, {LookupKind::Stagione, QStringLiteral("S1")},
+        {LookupKind::Clienti, QStringLiteral("C1")}, {LookupKind::InvioMerce, QStringLiteral("01")},
+        {LookupKind::Listino, QStringLiteral("L1")}, {LookupKind::Articolo, QStringLiteral("ART1")},
+        {LookupKind::Colore, QStringLiteral("V1")},
+    };
+    for (const auto &[kind, code] : expected) {
+        const LookupStatement statement = LookupQuery(kind, unset).statement(0, true, QString());
+        auto rows = Sql::exec(db, statement.sql, statement.params);
+        QVERIFY_OK(rows);
+        QStringList codes;
+        while (rows->next())
+            codes << rows->value(0).toString();
+        QCOMPARE(codes, QStringList{code});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLookupQuery)
