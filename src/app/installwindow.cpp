@@ -53,7 +53,7 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     , m_languages(languages)
     , m_txtAgente(new QLineEdit(this))
     , m_lblAnagraficaMancante(new QLabel(this))
-    , m_cmdLingua(named(new FlatButton(QStringLiteral("English"), this), "cmdLingua", 555))
+    , m_cmdLingua(named(new FlatButton(QStringLiteral("English"), this), "cmdLingua"))
 {
     setObjectName(QStringLiteral("frmInstall"));
     setWindowTitle(QStringLiteral("Install Lorvane"));
@@ -179,7 +179,9 @@ void InstallWindow::cmdContinua_Click()
                         QStringLiteral("Error in looking for the agent data (Install fase)!"));
         return;
     }
-    if (const auto saved = SettingsStore::saveAgent(m_folder.ordiniPath(), m_state.agent); !saved) {
+    if (const auto saved =
+            SettingsStore::saveAgent(m_folder.ordiniPath(), m_state.agent, m_state.language);
+        !saved) {
         m_messages.warn(u"Errore connessione database (Operazione: salvataggio settaggi) \n" +
                             saved.error().message,
                         u"Database connection error (Operation: settings save) \n" +

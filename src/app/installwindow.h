@@ -36,8 +36,8 @@ protected:
 private:
     // Shows the notice when Anagrafica.mdb is missing; true when it is.
     bool showWhetherMasterDataIsMissing();
-    // The caption table gives the language button the text of Continua ("Next"); once the
-    // window is in English it is greyed, so the two stay apart and the one-way switch shows.
+    // The language button keeps its name "English" (the caption table would make it a second
+    // "Next"); once the window is in English it is greyed: the switch is one-way.
     void showLanguageButton();
 
     const DataFolder &m_folder;

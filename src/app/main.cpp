@@ -9,7 +9,6 @@
 #include "messageboxes.h"
 #include "printordercommand.h"
 #include "programwindows.h"
-#include "settingsstore.h"
 #include "splash.h"
 #include "startup.h"
 #include "statscommand.h"
@@ -19,23 +18,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 #include <optional>
 
 namespace {
-
-// The language of the stored settings, for the messages shown before the main window reads
-// them. A folder without an order database has no settings yet: Italian.
-QString storedLanguage(const DataFolder &folder)
-{
-    if (!QFileInfo::exists(folder.ordiniPath()))
-        return QStringLiteral("IT");
-    const auto read = SettingsStore::read(folder.ordiniPath(), QStringLiteral("IT"));
-    return read && *read ? (*read)->language : QStringLiteral("IT");
-}
 
 void declareBackupFolder(QCommandLineParser &parser)
 {
@@ -60,14 +48,9 @@ int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &optio
 
     const DataFolder folder(DataFolder::resolve(options.dataDir));
     QDir().mkpath(folder.path());
-    messages.setLanguage(storedLanguage(folder));
     InstanceGuard guard(folder.path());
-    if (!Startup::ensureSingleInstance(guard, messages))
-        return 0;
-    if (const auto prepared = folder.prepare(); !prepared) {
-        messages.warn(prepared.error().text.italian, prepared.error().text.english);
-        return 1;
-    }
+    if (const auto exitCode = Startup::takeDataFolder(guard, folder, messages))
+        return *exitCode;
 
     Globali state;
     const SystemClock clock;

@@ -87,6 +87,11 @@ bool MainWindow::Form_Load(const LanguageSwitch &languages)
     showPanel(navigationPanel);
     setWindowTitle(QString());
     InizializzaGlobali();
+    return loadSettings(languages);
+}
+
+bool MainWindow::loadSettings(const LanguageSwitch &languages)
+{
     const SettingsPanel::LoadResult loaded = m_settings->LeggiSettaggi(QStringLiteral("settaggi"));
     if (loaded == SettingsPanel::LoadResult::NoRow || loaded == SettingsPanel::LoadResult::NoAgent)
         return false;

@@ -29,6 +29,9 @@ public:
     // Resets the shared state and reads the settings. False when the first-run window must
     // be shown instead of this one (no settings row, or no agent in it).
     bool Form_Load(const LanguageSwitch &languages);
+    // Reads the settings into the shared state, the panel and the captions, keeping the rest
+    // of the shared state (the first-run flag): after the first run, the row it wrote.
+    bool loadSettings(const LanguageSwitch &languages);
 
     // Makes one panel the visible one.
     void showPanel(const QString &name);

@@ -1,19 +1,26 @@
 #include "programwindows.h"
 
 #include "datafolder.h"
+#include "globali.h"
 
 #include <QCoreApplication>
 
 ProgramWindows::ProgramWindows(const DataFolder &folder, Globali &state, Messages &messages,
                                const Clock &clock)
-    : m_lookup(folder.anagraficaPath(), state, messages)
+    : m_state(state)
+    , m_lookup(folder.anagraficaPath(), state, messages)
     , m_main(folder, state, messages, m_lookup, clock)
     , m_install(folder, state, messages, m_lookup, m_languages)
 {
     m_main.registerWindows(m_languages);
     m_languages.registerWindow(QStringLiteral("frmInstall"), [this] { return &m_install; });
     m_languages.registerWindow(QStringLiteral("frmZoom"), [this] { return &m_lookup; });
-    QObject::connect(&m_install, &InstallWindow::installed, &m_main, [this] { m_main.show(); });
+    // The main window starts from the row the first run wrote: the agent, and the language
+    // chosen there, ticked in the settings.
+    QObject::connect(&m_install, &InstallWindow::installed, &m_main, [this] {
+        if (m_main.loadSettings(m_languages))
+            m_main.show();
+    });
     QObject::connect(&m_install, &InstallWindow::quitRequested, &m_main, &QCoreApplication::quit);
 }
 
@@ -21,5 +28,8 @@ QWidget *ProgramWindows::firstWindow()
 {
     if (m_main.Form_Load(m_languages))
         return &m_main;
+    // A row left by an unfinished first run may hold English.
+    if (m_state.english())
+        m_languages.ImpostaLingua(QStringLiteral("frmInstall"));
     return &m_install;
 }

@@ -30,6 +30,7 @@ public:
     InstallWindow &install() { return m_install; }
 
 private:
+    const Globali &m_state;
     LanguageSwitch m_languages;
     LookupWindow m_lookup;
     MainWindow m_main;

@@ -186,6 +186,8 @@ SettingsPanel::LoadResult SettingsPanel::LeggiSettaggi(const QString &kind)
         return LoadResult::Failed;
     }
     if (!read->has_value()) {
+        // Windows and messages speak the language in memory, Italian unless chosen.
+        m_messages.setLanguage(m_state.language);
         m_messages.info(
             QStringLiteral("E' necessario impostare i settaggi personali prima di procedere."),
             QStringLiteral("Please set personal options before proceeding."));
@@ -196,6 +198,9 @@ SettingsPanel::LoadResult SettingsPanel::LeggiSettaggi(const QString &kind)
     m_state.enterprise = settings.enterprise;
     m_state.season = settings.season;
     m_txtPrimoNumero->setText(settings.firstOrderNumber);
+    // A row whose first run did not finish keeps its language too: the first-run window and
+    // its messages speak it, and it is the language the first save keeps.
+    showLanguage(settings.language);
     if (!settings.agent)
         return LoadResult::NoAgent;
     m_state.agent = *settings.agent;
@@ -204,13 +209,16 @@ SettingsPanel::LoadResult SettingsPanel::LeggiSettaggi(const QString &kind)
     m_chkNonCancella->setChecked(settings.keepFilesOnServer);
     setTypeCode(settings.updateType);
     m_txtCartellaBackup->setText(settings.backupFolder);
+    return LoadResult::Loaded;
+}
 
-    const bool english = settings.language == u"IN";
+void SettingsPanel::showLanguage(const QString &language)
+{
+    const bool english = language == u"IN";
     m_chkLingua[1]->setChecked(english);
     m_chkLingua[0]->setChecked(!english);
     m_state.language = english ? QStringLiteral("IN") : QStringLiteral("IT");
     m_messages.setLanguage(m_state.language);
-    return LoadResult::Loaded;
 }
 
 void SettingsPanel::loadNames()
@@ -276,6 +284,10 @@ void SettingsPanel::flbSettaggi_Click()
 {
     m_saved.reset();
     setEditable(false);
+    // The numbering fills in an empty first order number when it proposes the first order.
+    if (const auto read = SettingsStore::read(m_folder.ordiniPath(), m_state.language);
+        read && *read)
+        m_txtPrimoNumero->setText((*read)->firstOrderNumber);
     loadNames();
 }
 

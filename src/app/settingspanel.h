@@ -65,6 +65,8 @@ private:
     void setEditable(bool editable);
     void setChoicesEnabled(bool enabled);
     void chkLingua_Click(int index);
+    // Ticks the box of the stored language and makes it the one in force.
+    void showLanguage(const QString &language);
     bool SalvaSettaggi();
     QString typeCode() const;
     void setTypeCode(const QString &code);

@@ -40,24 +40,21 @@ QString text(const QSqlQuery &row, const char *field)
     return row.value(QString::fromLatin1(field)).toString();
 }
 
-// Text fields are never null in the row; an unset QString would bind as NULL.
-QString notNull(const QString &value)
-{
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
+// Text fields are never null in the row: an unset text is stored empty. Only the agent may
+// be NULL (the first run has not finished).
 QVariantMap fieldValues(const Settings &settings)
 {
-    return {{QStringLiteral("ditta"), notNull(settings.enterprise)},
-            {QStringLiteral("agente"), settings.agent ? QVariant(*settings.agent) : QVariant()},
-            {QStringLiteral("stagione"), notNull(settings.season)},
-            {QStringLiteral("primo"), notNull(settings.firstOrderNumber)},
-            {QStringLiteral("compatta"), settings.compactMasterData ? 1 : 0},
-            {QStringLiteral("attendi"), settings.waitForMasterData ? 1 : 0},
-            {QStringLiteral("noncancella"), settings.keepFilesOnServer ? 1 : 0},
-            {QStringLiteral("tipo"), notNull(settings.updateType)},
-            {QStringLiteral("lingua"), notNull(settings.language)},
-            {QStringLiteral("backup"), notNull(settings.backupFolder)}};
+    return Sql::emptyForNull(
+        {{QStringLiteral("ditta"), settings.enterprise},
+         {QStringLiteral("agente"), settings.agent ? QVariant(*settings.agent) : QVariant()},
+         {QStringLiteral("stagione"), settings.season},
+         {QStringLiteral("primo"), settings.firstOrderNumber},
+         {QStringLiteral("compatta"), settings.compactMasterData ? 1 : 0},
+         {QStringLiteral("attendi"), settings.waitForMasterData ? 1 : 0},
+         {QStringLiteral("noncancella"), settings.keepFilesOnServer ? 1 : 0},
+         {QStringLiteral("tipo"), settings.updateType},
+         {QStringLiteral("lingua"), settings.language},
+         {QStringLiteral("backup"), settings.backupFolder}});
 }
 
 } // namespace
@@ -132,24 +129,49 @@ std::expected<void, DbError> save(const QString &ordiniPath, const Settings &set
     return transaction->commit();
 }
 
-std::expected<void, DbError> saveAgent(const QString &ordiniPath, const QString &agent)
+std::expected<void, DbError> saveAgent(const QString &ordiniPath, const QString &agent,
+                                       const QString &language)
 {
     auto connection = DbConnection::open(ordiniPath);
     if (!connection)
         return std::unexpected(connection.error());
     const QSqlDatabase db = connection->database();
+    if (auto upgraded = upgrade(db, language); !upgraded)
+        return std::unexpected(upgraded.error());
     auto existing = Sql::scalar(db, firstRow);
     if (!existing)
         return std::unexpected(existing.error());
+    QVariantMap values = Sql::emptyForNull(
+        {{QStringLiteral("agent"), agent}, {QStringLiteral("language"), language}});
+    if (existing->isValid())
+        values.insert(QStringLiteral("row"), *existing);
     const auto written =
         existing->isValid()
             ? Sql::exec(db,
-                        QStringLiteral("UPDATE settaggi SET Agente = :agent WHERE rowid = :row"),
-                        {{QStringLiteral("agent"), agent}, {QStringLiteral("row"), *existing}})
-            : Sql::exec(db, QStringLiteral("INSERT INTO settaggi (Agente) VALUES (:agent)"),
-                        {{QStringLiteral("agent"), agent}});
+                        QStringLiteral("UPDATE settaggi SET Agente = :agent, Lingua = :language "
+                                       "WHERE rowid = :row"),
+                        values)
+            : Sql::exec(db,
+                        QStringLiteral("INSERT INTO settaggi (Agente, Lingua) "
+                                       "VALUES (:agent, :language)"),
+                        values);
     if (!written)
         return std::unexpected(written.error());
+    return {};
+}
+
+std::expected<void, DbError> fillFirstOrderNumber(const QString &ordiniPath, const QString &number)
+{
+    auto connection = DbConnection::open(ordiniPath);
+    if (!connection)
+        return std::unexpected(connection.error());
+    if (auto filled = Sql::exec(connection->database(),
+                                QStringLiteral("UPDATE settaggi SET num_primo_ordine = :number "
+                                               "WHERE rowid = (SELECT min(rowid) FROM settaggi) "
+                                               "AND trim(ifnull(num_primo_ordine, '')) = ''"),
+                                {{QStringLiteral("number"), number}});
+        !filled)
+        return std::unexpected(filled.error());
     return {};
 }
 

@@ -31,7 +31,12 @@ std::expected<std::optional<Settings>, DbError> read(const QString &ordiniPath,
 // Writes the first row, adding it when there is none.
 std::expected<void, DbError> save(const QString &ordiniPath, const Settings &settings);
 
-// The first run records only the agent, in a new row when there is none.
-std::expected<void, DbError> saveAgent(const QString &ordiniPath, const QString &agent);
+// The first run records the agent, and the language its window was shown in, in a new row
+// when there is none: the language chosen there outlives the first start.
+std::expected<void, DbError> saveAgent(const QString &ordiniPath, const QString &agent,
+                                       const QString &language);
+
+// Records the first order number the numbering started from, when the row has none.
+std::expected<void, DbError> fillFirstOrderNumber(const QString &ordiniPath, const QString &number);
 
 } // namespace SettingsStore

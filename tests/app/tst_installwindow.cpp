@@ -114,6 +114,7 @@ void TestInstallWindow::chosenAgentIsKeptAndRecorded()
     QVERIFY_OK(settings);
     QCOMPARE((*settings)->agent, QStringLiteral("A01"));
     QCOMPARE((*settings)->enterprise, QString());
+    QCOMPARE((*settings)->language, QStringLiteral("IT"));
 }
 
 void TestInstallWindow::agentMissingFromMasterDataIsRefused()
@@ -132,8 +133,8 @@ void TestInstallWindow::englishButtonSwitchesThisWindow()
     QVERIFY(language->isEnabled());
     click("cmdLingua");
     QCOMPARE(m_state.language, QStringLiteral("IN"));
-    // Every tagged control shows its English caption, the language button too: it reads like
-    // Continua, so it is greyed to tell the two apart (the switch is one-way).
+    // Every tagged control shows its English caption; the language button keeps its name, so
+    // there is one "Next", and is greyed (the switch is one-way).
     const QList<QWidget *> controls = m_window->findChildren<QWidget *>();
     int tagged = 0;
     for (QWidget *control : controls) {
@@ -147,8 +148,8 @@ void TestInstallWindow::englishButtonSwitchesThisWindow()
         else
             QCOMPARE(qobject_cast<FlatButton *>(control)->text(), expected);
     }
-    QCOMPARE(tagged, 7);
-    QCOMPARE(language->text(), QStringLiteral("Next"));
+    QCOMPARE(tagged, 6);
+    QCOMPARE(language->text(), QStringLiteral("English"));
     QVERIFY(!language->isEnabled());
     QVERIFY(m_window->findChild<FlatButton *>(QStringLiteral("cmdContinua"))->isEnabled());
     QCOMPARE(m_window->findChild<FlatButton *>(QStringLiteral("cmdContinua"))->text(),

@@ -322,7 +322,7 @@ void TestLanguages::everyWindowSpeaksEnglish()
     // Every window carries all of its tagged controls, the statistics face included.
     QCOMPARE(english.tagsAtStart.value(u"frmAggiorna"_s).count, 12);
     QCOMPARE(english.tagsAtStart.value(u"frmVisualizzaOrd"_s).count, 57);
-    QCOMPARE(english.tagsAtStart.value(u"frmInstall"_s).count, 7);
+    QCOMPARE(english.tagsAtStart.value(u"frmInstall"_s).count, 6);
     QCOMPARE(english.tagsAtStart.value(u"frmZoom"_s).count, 5);
 }
 

@@ -323,7 +323,8 @@ void TestSettingsPanel::cancelAfterSaveKeepsWhatWasSaved()
 
 void TestSettingsPanel::firstRunCannotLeaveWithoutSaving()
 {
-    QVERIFY_OK(SettingsStore::saveAgent(m_folder->ordiniPath(), QStringLiteral("A01")));
+    QVERIFY_OK(SettingsStore::saveAgent(m_folder->ordiniPath(), QStringLiteral("A01"),
+                                        QStringLiteral("IT")));
     m_state.firstRun = true;
     m_panel->LeggiSettaggi(QStringLiteral("settaggi"));
     m_panel->flbSettaggi_Click();

@@ -85,10 +85,11 @@ void TestSettingsStore::saveReplacesTheFirstRow()
 
 void TestSettingsStore::firstRunRowHasAnAgentAndEmptyFields()
 {
-    QVERIFY_OK(SettingsStore::saveAgent(m_path, QStringLiteral("A07")));
+    QVERIFY_OK(SettingsStore::saveAgent(m_path, QStringLiteral("A07"), QStringLiteral("IN")));
     const auto read = SettingsStore::read(m_path, QString());
     QVERIFY_OK(read);
     QCOMPARE((*read)->agent, QStringLiteral("A07"));
+    QCOMPARE((*read)->language, QStringLiteral("IN"));
     QCOMPARE((*read)->enterprise, QString());
     QCOMPARE((*read)->season, QString());
     QCOMPARE((*read)->firstOrderNumber, QString());
