@@ -1,6 +1,7 @@
 #include "ordernumbering.h"
 
 #include "dbconnection.h"
+#include "settingsstore.h"
 #include "sql.h"
 #include "sqlfunctions.h"
 
@@ -19,6 +20,26 @@ qint64 numericValue(const QString &text)
     return value > 0 ? static_cast<qint64>(value) : 0;
 }
 
+// The store takes one to six digits and no zero.
+constexpr qint64 highestNumber = 999999;
+
+// The lowest number no stored order has, for when the numbering has run past the highest.
+std::expected<qint64, DbError> lowestFreeNumber(const QSqlDatabase &db)
+{
+    auto free = Sql::scalar(
+        db,
+        QStringLiteral("SELECT min(n) FROM (SELECT 1 AS n UNION ALL "
+                       "SELECT CAST(NETT_RIFORDINE AS INTEGER) + 1 FROM ORDNETT) "
+                       "WHERE n <= :highest AND n NOT IN (SELECT CAST(NETT_RIFORDINE AS "
+                       "INTEGER) FROM ORDNETT WHERE NETT_RIFORDINE IS NOT NULL)"),
+        {{QStringLiteral("highest"), highestNumber}});
+    if (!free)
+        return std::unexpected(free.error());
+    if (free->isNull())
+        return std::unexpected(DbError{QStringLiteral("Nessun numero d'ordine libero")});
+    return free->toLongLong();
+}
+
 } // namespace
 
 QString formatOrderNumber(qint64 number)
@@ -33,7 +54,9 @@ Proposal propose(Mode mode, const QString &maxStored, const QString &firstOrderN
         // and is filled in so the agent sees where it started.
         if (firstOrderNumber.trimmed().isEmpty())
             return {formatOrderNumber(1), QStringLiteral("1")};
-        return {formatOrderNumber(numericValue(firstOrderNumber)), firstOrderNumber};
+        // 0 is no order number: a setting below 1 starts at 1.
+        return {formatOrderNumber(std::max<qint64>(1, numericValue(firstOrderNumber))),
+                firstOrderNumber};
     }
 
     const qint64 next = numericValue(maxStored) + 1;
@@ -50,12 +73,27 @@ std::expected<Proposal, DbError> NuovoNumeroOrdine(const QString &ordiniPath, Mo
     auto connection = DbConnection::open(ordiniPath);
     if (!connection)
         return std::unexpected(connection.error());
+    const QSqlDatabase db = connection->database();
     // Order numbers are fixed-width text, so the highest text is the highest number.
-    auto highest = Sql::scalar(connection->database(),
-                               QStringLiteral("SELECT max(NETT_RIFORDINE) FROM ORDNETT"));
+    auto highest = Sql::scalar(db, QStringLiteral("SELECT max(NETT_RIFORDINE) FROM ORDNETT"));
     if (!highest)
         return std::unexpected(highest.error());
-    return propose(mode, highest->isNull() ? QString() : highest->toString(), firstOrderNumber);
+    Proposal proposal =
+        propose(mode, highest->isNull() ? QString() : highest->toString(), firstOrderNumber);
+    if (proposal.number.toLongLong() > highestNumber) {
+        auto free = lowestFreeNumber(db);
+        if (!free)
+            return std::unexpected(free.error());
+        proposal.number = formatOrderNumber(*free);
+    }
+    // The setting the numbering started from shows in the settings from now on.
+    if (proposal.firstOrderNumber != firstOrderNumber) {
+        if (auto recorded =
+                SettingsStore::fillFirstOrderNumber(ordiniPath, proposal.firstOrderNumber);
+            !recorded)
+            return std::unexpected(recorded.error());
+    }
+    return proposal;
 }
 
 } // namespace OrderNumbering

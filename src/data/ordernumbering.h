@@ -3,7 +3,6 @@
 #include "dberror.h"
 
 #include <QString>
-
 #include <expected>
 
 // Proposes the next order number (six digits, "000042") from the highest stored one and
@@ -18,10 +17,12 @@ struct Proposal {
 };
 
 // Pure rule: maxStored is empty when there is no order yet. A first order number above the
-// maximum wins for new orders, never for duplicates.
+// maximum wins for new orders, never for duplicates; one below 1 counts as 1.
 Proposal propose(Mode mode, const QString &maxStored, const QString &firstOrderNumber);
 
-// Reads the highest stored number from Ordini.mdb and applies the rule.
+// Reads the highest stored number from Ordini.mdb and applies the rule. Past 999999 the
+// lowest free number is proposed, so the proposal is always one the store takes. A setting
+// the rule fills in ("1") is recorded in the settings row.
 std::expected<Proposal, DbError> NuovoNumeroOrdine(const QString &ordiniPath, Mode mode,
                                                    const QString &firstOrderNumber);
 

@@ -80,6 +80,7 @@ private slots:
     void loadWithoutSettingsAsksForTheFirstRun();
     void loadShowsAgentAndSeasonAndSwitchesLanguage();
     void restoreBringsBackTheBackedUpSettings();
+    void proposedFirstNumberShowsInTheSettings();
 
 private:
     QAbstractButton *button(const QString &name) const;
@@ -508,6 +509,27 @@ void TestMainWindow::detailsOfAVanishedOrderKeepTheArchiveOpen()
     archive->cmdDettagli_Click();
     QTRY_VERIFY(archive->isVisible());
     QVERIFY(!m_window->isVisible());
+}
+
+void TestMainWindow::proposedFirstNumberShowsInTheSettings()
+{
+    Settings settings;
+    settings.enterprise = QStringLiteral("TL");
+    settings.agent = QStringLiteral("A01");
+    settings.season = QStringLiteral("PE27");
+    QVERIFY_OK(SettingsStore::save(m_folder->ordiniPath(), settings));
+    LanguageSwitch languages;
+    QVERIFY(m_window->Form_Load(languages));
+    m_messages.clear();
+
+    QTest::mouseClick(button(QStringLiteral("flbNuovo")), Qt::LeftButton);
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtNordine"))->text(),
+             QStringLiteral("000001"));
+    m_messages.answerNext(Messages::Answer::Yes);
+    QTest::mouseClick(button(QStringLiteral("cmdEsci")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("flbSettaggi")), Qt::LeftButton);
+    QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtPrimoNumero"))->text(),
+             QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,6 +1,8 @@
 #include "dbconnection.h"
 #include "ordernumbering.h"
+#include "orderrules.h"
 #include "orderschema.h"
+#include "settingsstore.h"
 #include "sql.h"
 #include "sqltestutil.h"
 
@@ -8,6 +10,7 @@
 #include <QTest>
 
 using OrderNumbering::Mode;
+using namespace Qt::StringLiterals;
 
 class TestOrderNumbering final : public QObject {
     Q_OBJECT
@@ -52,14 +55,19 @@ void TestOrderNumbering::proposal_data()
     QTest::newRow("setting that is not a number")
         << false << QStringLiteral("000041") << QStringLiteral("abc") << QStringLiteral("000042")
         << QStringLiteral("abc");
-    // A setting that is not a number, or is below zero, counts as 0: the proposal keeps six
-    // digits and no sign.
+    // A setting that is not a number, or is below 1, counts as 1: the proposal keeps six
+    // digits and no sign, and 000000 is no order number.
     QTest::newRow("first order, setting not a number")
-        << false << QString() << QStringLiteral("abc") << QStringLiteral("000000")
+        << false << QString() << QStringLiteral("abc") << QStringLiteral("000001")
         << QStringLiteral("abc");
     QTest::newRow("first order, negative setting")
-        << false << QString() << QStringLiteral("-5") << QStringLiteral("000000")
+        << false << QString() << QStringLiteral("-5") << QStringLiteral("000001")
         << QStringLiteral("-5");
+    QTest::newRow("first order, setting 0") << false << QString() << QStringLiteral("0")
+                                            << QStringLiteral("000001") << QStringLiteral("0");
+    QTest::newRow("first duplicate, setting 0")
+        << true << QString() << QStringLiteral("000") << QStringLiteral("000001")
+        << QStringLiteral("000");
     QTest::newRow("past 000099") << false << QStringLiteral("000099") << QStringLiteral("1")
                                  << QStringLiteral("000100") << QStringLiteral("1");
 }
@@ -83,15 +91,26 @@ void TestOrderNumbering::readsHighestStoredNumber_data()
     QTest::addColumn<bool>("duplicate");
     QTest::addColumn<QString>("firstNumber");
     QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("settingAfter"); // num_primo_ordine of the settings row
 
     const QStringList some = {QStringLiteral("000009"), QStringLiteral("000041"),
                               QStringLiteral("000010")};
-    QTest::newRow("no orders") << QStringList() << false << QString() << QStringLiteral("000001");
-    QTest::newRow("new order") << some << false << QStringLiteral("100")
-                               << QStringLiteral("000100");
-    QTest::newRow("duplicate") << some << true << QStringLiteral("100") << QStringLiteral("000042");
+    QTest::newRow("no orders: the setting is filled in")
+        << QStringList() << false << QString() << QStringLiteral("000001") << "1";
+    QTest::newRow("first duplicate: the setting is filled in")
+        << QStringList() << true << QString() << QStringLiteral("000001") << "1";
+    QTest::newRow("new order") << some << false << QStringLiteral("100") << QStringLiteral("000100")
+                               << "100";
+    QTest::newRow("duplicate") << some << true << QStringLiteral("100") << QStringLiteral("000042")
+                               << "100";
     QTest::newRow("highest is not the last written")
-        << some << false << QStringLiteral("1") << QStringLiteral("000042");
+        << some << false << QStringLiteral("1") << QStringLiteral("000042") << "1";
+    QTest::newRow("past the highest number: the lowest free one")
+        << QStringList{QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("999999")}
+        << false << QStringLiteral("999999") << QStringLiteral("000003") << "999999";
+    QTest::newRow("duplicate past the highest number")
+        << QStringList{QStringLiteral("999999")} << true << QStringLiteral("5")
+        << QStringLiteral("000001") << "5";
 }
 
 void TestOrderNumbering::readsHighestStoredNumber()
@@ -100,6 +119,7 @@ void TestOrderNumbering::readsHighestStoredNumber()
     QFETCH(bool, duplicate);
     QFETCH(QString, firstNumber);
     QFETCH(QString, number);
+    QFETCH(QString, settingAfter);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Ordini.mdb"));
@@ -107,6 +127,11 @@ void TestOrderNumbering::readsHighestStoredNumber()
         auto db = DbConnection::create(path);
         QVERIFY_OK(db);
         QVERIFY_OK(createTables(db->database(), OrderSchema::all()));
+        QVERIFY_OK(
+            Sql::exec(db->database(),
+                      QStringLiteral("INSERT INTO settaggi (Agente, num_primo_ordine) "
+                                     "VALUES ('A01', :first)"),
+                      {{QStringLiteral("first"), firstNumber.isNull() ? u""_s : firstNumber}}));
         for (const QString &order : stored)
             QVERIFY_OK(Sql::exec(db->database(),
                                  QStringLiteral("INSERT INTO ORDNETT (NETT_RIFORDINE) VALUES (:n)"),
@@ -116,6 +141,11 @@ void TestOrderNumbering::readsHighestStoredNumber()
         path, duplicate ? Mode::Duplicate : Mode::NewOrder, firstNumber);
     QVERIFY_OK(proposal);
     QCOMPARE(proposal->number, number);
+    // The store takes what was proposed.
+    QVERIFY(OrderRules::orderNumber(proposal->number));
+    const auto settings = SettingsStore::read(path, QString());
+    QVERIFY_OK(settings);
+    QCOMPARE((*settings)->firstOrderNumber, settingAfter);
 }
 
 void TestOrderNumbering::missingOrderDatabaseIsAnError()
