@@ -68,6 +68,20 @@ QLineEdit *lineEdit(const char *name, int maxLength, QWidget *parent,
     return edit;
 }
 
+// Codes such as seasons ("PE27"): letters and digits, shown in capitals as they are typed.
+class UpperCaseCodeValidator final : public QRegularExpressionValidator {
+public:
+    explicit UpperCaseCodeValidator(QObject *parent)
+        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Z0-9]*")), parent)
+    {}
+
+    State validate(QString &input, int &position) const override
+    {
+        input = input.toUpper();
+        return QRegularExpressionValidator::validate(input, position);
+    }
+};
+
 // A small titled group of controls standing in one column.
 QWidget *section(QLabel *title, const QList<QWidget *> &controls, QWidget *parent)
 {
@@ -173,7 +187,8 @@ QWidget *StatisticsFace::buildFilters()
 {
     auto *filters = named(new QWidget(this), "frmFiltri");
 
-    m_Text1 = lineEdit("Text1", 4, filters, QStringLiteral("[0-9]*"));
+    m_Text1 = lineEdit("Text1", 4, filters);
+    m_Text1->setValidator(new UpperCaseCodeValidator(m_Text1));
     m_txtDataInizio = lineEdit("txtDataInizio", 10, filters, QStringLiteral("[0-9/]*"));
     m_txtDataFine = lineEdit("txtDataFine", 10, filters, QStringLiteral("[0-9/]*"));
     for (QLineEdit *date : {m_txtDataInizio, m_txtDataFine})

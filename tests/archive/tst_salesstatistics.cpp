@@ -202,14 +202,57 @@ private slots:
         QCOMPARE(found, codes);
     }
 
+    // No order in the season and period, or orders there that rank no line.
+    void nothingMatches_data()
+    {
+        QTest::addColumn<Adjust>("adjust");
+        QTest::addColumn<QString>("italian");
+        QTest::addColumn<QString>("english");
+        const QString noOrder =
+            QStringLiteral("Nessun ordine trovato con le condizioni impostate!");
+        const QString noOrderEnglish = QStringLiteral("No order match the filter criteria!");
+        const QString noResult =
+            QStringLiteral("Nessun risultato per i parametri di ricerca selezionati!");
+        const QString noResultEnglish = QStringLiteral("No result for this query parameters!");
+        QTest::newRow("no order of the season")
+            << Adjust([](StatisticsFilter &f) { f.season = QStringLiteral("XX99"); }) << noOrder
+            << noOrderEnglish;
+        QTest::newRow("no order of the customer")
+            << Adjust([](StatisticsFilter &f) { f.customer = QStringLiteral("000077"); }) << noOrder
+            << noOrderEnglish;
+        QTest::newRow("orders, but none of the article")
+            << Adjust([](StatisticsFilter &f) { f.article = QStringLiteral("ZZ"); }) << noResult
+            << noResultEnglish;
+        QTest::newRow("orders without lines")
+            << Adjust([](StatisticsFilter &f) { f.season = QStringLiteral("PE28"); }) << noResult
+            << noResultEnglish;
+    }
+
     void nothingMatches()
     {
+        QFETCH(Adjust, adjust);
+        QFETCH(QString, italian);
+        QFETCH(QString, english);
+        {
+            auto db = DbConnection::open(DataFolder(m_dir->path()).ordiniPath());
+            QVERIFY_OK(db);
+            QVERIFY_OK(
+                Sql::exec(db->database(),
+                          QStringLiteral("INSERT OR REPLACE INTO ORDNETT (Ditta, "
+                                         "NETT_CLIENTE, NETT_STAGIONE, NETT_RIFORDINE, "
+                                         "NETT_DATARIFORDINE, InviaAMirvol, FlagParziale) "
+                                         "VALUES ('D1', 'C1', 'PE28', '000090', :date, "
+                                         "0, 0)"),
+                          {{QStringLiteral("date"), StoredDate::DataInNumero(QDate(2027, 2, 1))}}));
+        }
         StatisticsFilter filter = allStates();
-        filter.season = QStringLiteral("XX99");
-        auto result = statistics().CalcolaStatistiche(StatisticsKind::Articles, filter);
-        QVERIFY(!result);
-        QCOMPARE(result.error().italian,
-                 QStringLiteral("Nessun ordine trovato con le condizioni impostate!"));
+        adjust(filter);
+        for (const StatisticsKind kind : {StatisticsKind::Articles, StatisticsKind::Customers}) {
+            auto result = statistics().CalcolaStatistiche(kind, filter);
+            QVERIFY(!result);
+            QCOMPARE(result.error().italian, italian);
+            QCOMPARE(result.error().english, english);
+        }
     }
 
     void checksFilters_data()

@@ -259,8 +259,9 @@ void TestStatisticsFace::pairsBehaveAsRadioButtons()
 void TestStatisticsFace::boxesTakeOnlyTheirCharacters()
 {
     edit("Text1")->clear();
-    QTest::keyClicks(edit("Text1"), QStringLiteral("1a2/x34"));
-    QCOMPARE(edit("Text1")->text(), QStringLiteral("1234"));
+    // Season codes hold letters and digits.
+    QTest::keyClicks(edit("Text1"), QStringLiteral("pe/-2 74"));
+    QCOMPARE(edit("Text1")->text(), QStringLiteral("PE27"));
     edit("txtDataInizio")->clear();
     QTest::keyClicks(edit("txtDataInizio"), QStringLiteral("01a/02-/2027"));
     QCOMPARE(edit("txtDataInizio")->text(), QStringLiteral("01/02/2027"));

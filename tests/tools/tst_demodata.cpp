@@ -206,6 +206,12 @@ void DemoDataTest::invariants_data()
            "GLOB '[0-9][0-9][0-9][0-9][0-9]' OR (CodiceFiscale <> piva AND CodiceFiscale NOT GLOB "
            "'[A-Z][A-Z][A-Z][A-Z][A-Z][A-Z][0-9][0-9][A-Z][0-9][0-9][A-Z][0-9][0-9][0-9][A-Z]') "
            "OR ragionesociale IS NULL OR CodPagamento IS NULL OR DescPagamento IS NULL";
+    // Head office's account codes have six characters, digits but for the one hand-made code
+    // with an apostrophe.
+    QTest::newRow("customer code not of six digits")
+        << false
+        << "SELECT count(*) FROM clienti WHERE length(conto) <> 6 OR (instr(conto, '''') = 0 "
+           "AND conto NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9]')";
     QTest::newRow("price outside 5 to 250 euro")
         << false << "SELECT count(*) FROM Listini WHERE NOT (PrezzoEuro BETWEEN 5 AND 250)";
     QTest::newRow("price of an article not sold in that season")

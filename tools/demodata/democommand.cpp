@@ -91,8 +91,8 @@ int runDemo(const QCommandLineParser &parser, const QString &dataDir, QTextStrea
     DemoDataOptions options;
     options.dataDir = DataFolder::resolve(dataDir);
     options.force = parser.isSet(forceOption);
-    const auto customers =
-        numberOption(parser, customersOption, options.customers, 1, 10'000'000, err);
+    const auto customers = numberOption(parser, customersOption, options.customers, 1,
+                                        DemoDataOptions::maxCustomers, err);
     const auto orderLines =
         numberOption(parser, orderLinesOption, options.orderLines, 1, 100'000'000, err);
     const auto seed = numberOption(parser, seedOption, options.seed, 0, 0xFFFFFFFFLL, err);

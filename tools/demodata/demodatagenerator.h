@@ -10,6 +10,10 @@
 struct DemoDataOptions {
     static constexpr int defaultCustomers = 250;
     static constexpr quint32 defaultSeed = 20260601;
+    // Account codes have six digits and step by up to 4 from one customer to the next: the
+    // demo agent's customers must leave room for the other agents' of the same enterprise.
+    static constexpr int customerCodeDigits = 6;
+    static constexpr int maxCustomers = 200'000;
 
     QString dataDir;                  // the data folder, already resolved
     int customers = defaultCustomers; // customers of the demo agent

@@ -1,5 +1,6 @@
 #include "masterdatawriter.h"
 
+#include "demodatagenerator.h"
 #include "demorandom.h"
 #include "fiscalcodes.h"
 #include "italiannames.h"
@@ -804,11 +805,11 @@ Written writeCustomers(Context &context)
         for (int i = 0; i < count; ++i) {
             qint64 &last = lastCode[agent.enterprise];
             last += rng.between(1, 4);
-            QString code = padded(100000 + last, 7);
+            QString code = padded(last, DemoDataOptions::customerCodeDigits);
             ShopName shop = shopName(rng);
             if (demo && i == std::min(2, count - 1)) {
                 // One hand-made account code with an apostrophe.
-                code = QStringLiteral("L'ATEL01");
+                code = QStringLiteral("L'AT01");
                 shop = {QStringLiteral("L'ATELIER DI ") + rng.pick(ItalianNames::femaleNames()) +
                             QStringLiteral(" S.N.C."),
                         std::nullopt};

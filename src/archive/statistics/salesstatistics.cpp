@@ -171,16 +171,29 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
     if (!db)
         return std::unexpected(readError(QStringLiteral("not an SQLite connection")));
 
-    // The headers of the season's orders in the chosen states, by number.
+    const QByteArray from = StoredDate::DataInNumero(filter.from).toUtf8();
+    const QByteArray to = StoredDate::DataInNumero(filter.to).toUtf8();
+
+    // The headers of the season's orders in the chosen states, by number; and whether any
+    // of them falls in the period for the chosen customer, so that orders which rank no
+    // line (none at all, or none of the chosen article or colour) are told apart from no
+    // order at all.
     QHash<QByteArray, Header> headers;
+    bool ordersInPeriod = false;
     {
         RawStatement statement(db, "SELECT NETT_RIFORDINE, Ditta, NETT_CLIENTE, InviaAMirvol, "
-                                   "FlagParziale, Desc_Cliente FROM ORDNETT "
+                                   "FlagParziale, Desc_Cliente, NETT_DATARIFORDINE FROM ORDNETT "
                                    "WHERE NETT_STAGIONE = ?1");
         statement.bind(1, filter.season);
+        const QByteArray customer = folded(filter.customer.value_or(QString()).toUtf8());
         while (statement.next()) {
             if (!stateChosen(filter.states, statement.integer(3) != 0, statement.integer(4) != 0))
                 continue;
+            const char *date = statement.text(6);
+            ordersInPeriod =
+                ordersInPeriod ||
+                (compareFolded(date, from) >= 0 && compareFolded(date, to) <= 0 &&
+                 (!filter.customer || compareFolded(statement.text(2), customer) == 0));
             headers.insert(folded(statement.bytes(0)),
                            Header{folded(statement.bytes(1)), folded(filter.season.toUtf8()),
                                   folded(statement.bytes(2)), statement.bytes(5)});
@@ -207,8 +220,6 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
         lines.bind(2, *filter.customer);
     if (filter.colour)
         lines.bind(3, *filter.colour);
-    const QByteArray from = StoredDate::DataInNumero(filter.from).toUtf8();
-    const QByteArray to = StoredDate::DataInNumero(filter.to).toUtf8();
 
     QList<Group> groups;
     QHash<QByteArray, qsizetype> groupIndex;
@@ -278,6 +289,10 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
     }
     if (!lines.error().isEmpty())
         return std::unexpected(readError(lines.error()));
+    if (orderCount == 0 && ordersInPeriod)
+        return std::unexpected(
+            MessageText{QStringLiteral("Nessun risultato per i parametri di ricerca selezionati!"),
+                        QStringLiteral("No result for this query parameters!")});
     if (orderCount == 0)
         return std::unexpected(
             MessageText{QStringLiteral("Nessun ordine trovato con le condizioni impostate!"),
