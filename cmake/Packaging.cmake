@@ -58,8 +58,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 # The libraries the program links come from dpkg-shlibdeps; what Qt loads at run time it
-# cannot see: the SQLite driver. The print layout measures text in Arial's metrics.
+# cannot see: the SQLite driver and Qt's own Italian texts (standard buttons and dialogs).
+# The print layout measures text in Arial's metrics.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 include(CPack)

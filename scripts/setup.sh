@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config git
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+  # Qt's own texts (standard buttons, file and print dialogs) in Italian
+  qt6-translations-l10n
   # the statistics chart; Qt Charts' CMake package needs the OpenGL one
   qt6-charts-dev libqt6opengl6-dev
   libcurl4-openssl-dev libgcab-dev gcab cabextract sqlite3

@@ -44,6 +44,8 @@ int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &optio
 {
     QApplication application(argc, argv);
     Theme::apply(application);
+    if (!LanguageSwitch::useItalianForQt())
+        qWarning("Qt's Italian texts are not installed: standard dialogs speak English");
     MessageBoxes messages;
 
     const DataFolder folder(DataFolder::resolve(options.dataDir));

@@ -669,7 +669,8 @@ void StatisticsFace::cmdEsportaCsv_Click()
     // Written in full or not at all: an existing file is replaced only on success.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(StatisticsCsv::write(*m_result, m_filter.top)) < 0 || !file.commit())
+        file.write(StatisticsCsv::write(*m_result, m_filter.top, m_messages.english())) < 0 ||
+        !file.commit())
         m_messages.warn(
             QStringLiteral("Impossibile scrivere il file ") + path + u": " + file.errorString(),
             QStringLiteral("Cannot write the file ") + path + u": " + file.errorString());

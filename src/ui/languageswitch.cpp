@@ -1,6 +1,30 @@
 #include "languageswitch.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
+
+namespace {
+
+QTranslator &italianQtTexts()
+{
+    static QTranslator translator;
+    return translator;
+}
+
+} // namespace
+
+bool LanguageSwitch::useItalianForQt()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTranslator &translator = italianQtTexts();
+    if (!translator.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
 
 LanguageSwitch::LanguageSwitch(const CaptionTable &table)
     : m_table(table)
@@ -24,6 +48,8 @@ QStringList LanguageSwitch::windowsFor(const QString &key) const
 
 void LanguageSwitch::ImpostaLingua(const QString &key) const
 {
+    QCoreApplication::removeTranslator(&italianQtTexts());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     const QStringList names = windowsFor(key);
     for (const QString &name : names) {
         const auto loader = m_loaders.constFind(name);

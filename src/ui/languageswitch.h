@@ -21,7 +21,13 @@ public:
     // order archive, "tutti" switches them all.
     QStringList windowsFor(const QString &key) const;
 
+    // Also gives Qt's own texts and formats back their English (see useItalianForQt).
     void ImpostaLingua(const QString &key) const;
+
+    // Qt's own texts (standard buttons; the file, folder and print dialogs) and the default
+    // formats of dates and numbers in Italian, the language every window starts in, until a
+    // window is switched to English. False when Qt's Italian texts are not installed.
+    static bool useItalianForQt();
 
 private:
     const CaptionTable &m_table;

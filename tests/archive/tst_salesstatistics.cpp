@@ -159,10 +159,14 @@ private slots:
         QCOMPARE(result->totalQuantity, 24);
         QCOMPARE(result->totalValue, 145.0);
         const QStringList csv =
-            QString::fromUtf8(StatisticsCsv::write(*result, 5)).split(QStringLiteral("\r\n"));
+            QString::fromUtf8(StatisticsCsv::write(*result, 5, true)).split(QStringLiteral("\r\n"));
         QCOMPARE(csv.size(), 7); // header, five rows, the empty piece after the last CR LF
         QCOMPARE(csv.first(),
                  QStringLiteral("rank,code,description,average quantity,quantity,value"));
+        // The header speaks the program's language.
+        QVERIFY(QString::fromUtf8(StatisticsCsv::write(*result, 5, false))
+                    .startsWith(QStringLiteral("posizione,codice,descrizione,quantità media,"
+                                               "quantità,valore\r\n")));
         QVERIFY(csv.at(1).startsWith(QStringLiteral("1,C1,Alfa Moda,1.6")));
         QVERIFY(csv.at(1).endsWith(QStringLiteral(",13,110.00")));
     }
@@ -343,15 +347,16 @@ private slots:
         QTest::addColumn<QString>("output");
         const QStringList period = {"--season",   "PE27", "--from",
                                     "01/01/2027", "--to", "01/03/2027"};
-        QTest::newRow("customers") << QStringList{"--kind", "customers"} + period << 0
-                                   << "rank,code,description,average quantity,quantity,value\r\n"
-                                      "1,C1,,6.50,13,110.00\r\n2,C2,,2.50,5,29.00\r\n";
+        QTest::newRow("customers")
+            << QStringList{"--kind", "customers"} + period << 0
+            << "posizione,codice,descrizione,quantità media,quantità,valore\r\n"
+               "1,C1,,6.50,13,110.00\r\n2,C2,,2.50,5,29.00\r\n";
         QTest::newRow("articles by value, top 5")
             << QStringList{"--kind", "articles", "--rank",   "value",
                            "--top",  "5",        "--states", "suspended,tosend"} +
                    period
             << 0
-            << "rank,code,description,average quantity,quantity,value\r\n"
+            << "posizione,codice,descrizione,quantità media,quantità,valore\r\n"
                "1,A2,,3.50,7,140.00\r\n2,A3,,6.00,12,12.00\r\n";
         QTest::newRow("nothing matches")
             << QStringList{"--kind", "customers", "--customer", "77"} + period << 1

@@ -508,7 +508,7 @@ void TestStatisticsFace::exportsTheRankingAsCsv()
     // Header, the four ranked rows, and the empty piece after the last line's end.
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines.first(),
-             QStringLiteral("rank,code,description,average quantity,quantity,value"));
+             QStringLiteral("posizione,codice,descrizione,quantità media,quantità,valore"));
     // Numbers with a full stop whatever the locale.
     QCOMPARE(lines.at(3), QStringLiteral("3,A2,Cappotto,1.00,10,200.00"));
 

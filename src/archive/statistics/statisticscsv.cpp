@@ -16,9 +16,11 @@ QString field(const QString &text)
 
 } // namespace
 
-QByteArray write(const StatisticsResult &result, int top)
+QByteArray write(const StatisticsResult &result, int top, bool english)
 {
-    QStringList lines = {QStringLiteral("rank,code,description,average quantity,quantity,value")};
+    QStringList lines = {
+        english ? QStringLiteral("rank,code,description,average quantity,quantity,value")
+                : QStringLiteral("posizione,codice,descrizione,quantità media,quantità,valore")};
     const QList<StatisticsRow> rows = result.shown(top);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const StatisticsRow &row = rows.at(i);

@@ -148,7 +148,7 @@ int runStats(const QCommandLineParser &parser, const QString &dataDir, QTextStre
         err << (english ? result.error().english : result.error().italian) << '\n';
         return 1;
     }
-    const QByteArray table = StatisticsCsv::write(*result, filter->top);
+    const QByteArray table = StatisticsCsv::write(*result, filter->top, english);
     if (!parser.isSet(csv)) {
         out << QString::fromUtf8(table);
         return 0;
