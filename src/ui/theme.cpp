@@ -47,6 +47,7 @@ QLineEdit { padding: 4px 6px; border: 1px solid #c3ccd7; border-radius: 4px;
 QLineEdit:focus { border-color: #2a7da8; }
 QLineEdit[readOnly="true"], QPlainTextEdit[readOnly="true"], QTextEdit[readOnly="true"] {
     background: #eef1f5; color: #3b4856; border-color: #d5dce4; }
+QLineEdit[readOnly="true"]:focus { border-color: #2a7da8; }
 QLineEdit:disabled { background: #eef1f5; color: #9aa6b2; border-color: #d5dce4; }
 QCheckBox:disabled, QRadioButton:disabled { color: #9aa6b2; }
 QTableView { gridline-color: #d5dce4; selection-background-color: #2a7da8;

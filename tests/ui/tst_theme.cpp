@@ -19,6 +19,7 @@ private slots:
     void boxesShowWhetherTheyTakeTyping();
     void disabledCheckBoxesLookDisabled();
     void focusedButtonsHaveNoInnerRectangle();
+    void focusShowsInReadOnlyBoxes();
 };
 
 namespace {
@@ -109,6 +110,29 @@ void TestTheme::focusedButtonsHaveNoInnerRectangle()
     QVERIFY(plain != focused);
     const QRect inside = plain.rect().adjusted(3, 3, -3, -3);
     QCOMPARE(focused.copy(inside), plain.copy(inside));
+}
+
+// A read-only box that has the focus (a lookup box taking F10) shows it by its border, as
+// an editable one does; it keeps its read-only look inside.
+void TestTheme::focusShowsInReadOnlyBoxes()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QLineEdit(&window);
+    box->setReadOnly(true);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(box);
+    layout->addWidget(other);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    const QImage plain = box->grab().toImage();
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    const QImage focused = box->grab().toImage();
+    const QPoint border(0, plain.height() / 2);
+    QVERIFY(plain.pixelColor(border) != focused.pixelColor(border));
+    QCOMPARE(fieldColour(box), Theme::readOnlyField);
 }
 
 QTEST_MAIN(TestTheme)
