@@ -12,6 +12,8 @@ packages=(
   # the statistics chart; Qt Charts' CMake package needs the OpenGL one
   qt6-charts-dev libqt6opengl6-dev
   libcurl4-openssl-dev libgcab-dev gcab cabextract sqlite3
+  # the transmission benchmark uploads with the plain tool beside the program
+  curl
   python3-pyftpdlib
   libgtest-dev
   poppler-utils fontconfig fonts-liberation2 fonts-dejavu-core

@@ -3,6 +3,7 @@
 #include "dbconnection.h"
 #include "orderschema.h"
 #include "sql.h"
+#include "tabledef.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,6 +52,13 @@ std::expected<qint64, DbError> TransmissionHistory::begin(const QDateTime &start
     auto connection = openWithHistory(m_ordiniPath);
     if (!connection)
         return std::unexpected(connection.error());
+    if (auto ended = Sql::exec(connection->database(),
+                               QStringLiteral("UPDATE Trasmissioni SET Esito = :interrupted "
+                                              "WHERE Esito = :running"),
+                               {{QStringLiteral("interrupted"), TransmissionRecord::interrupted},
+                                {QStringLiteral("running"), TransmissionRecord::running}});
+        !ended)
+        return std::unexpected(ended.error());
     auto inserted =
         Sql::exec(connection->database(),
                   QStringLiteral("INSERT INTO Trasmissioni (Inizio, Esito, TipoAggiornamento) "
@@ -73,6 +81,19 @@ std::expected<void, DbError> TransmissionHistory::recordSent(qint64 id, const QS
     auto transaction = Transaction::begin(db);
     if (!transaction)
         return std::unexpected(transaction.error());
+    if (auto written = recordSent(db, id, archive, size, orders); !written)
+        return written;
+    return transaction->commit();
+}
+
+std::expected<void, DbError> TransmissionHistory::recordSent(const QSqlDatabase &db, qint64 id,
+                                                             const QString &archive, qint64 size,
+                                                             const QStringList &orders)
+{
+    if (auto added = createMissingTables(
+            db, {OrderSchema::trasmissioni(), OrderSchema::trasmissioniOrdini()});
+        !added)
+        return added;
     const QVariantMap run = {{QStringLiteral("id"), id}};
     if (auto updated =
             Sql::exec(db,
@@ -94,7 +115,7 @@ std::expected<void, DbError> TransmissionHistory::recordSent(qint64 id, const QS
             {{QStringLiteral("id"), id}, {QStringLiteral("orders"), jsonList(orders)}});
         !inserted)
         return std::unexpected(inserted.error());
-    return transaction->commit();
+    return {};
 }
 
 std::expected<void, DbError> TransmissionHistory::finish(const TransmissionRecord &record)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <expected>
@@ -27,6 +28,7 @@ struct TransmissionRecord {
     static inline const QString nothingToSend = QStringLiteral("nothing");
     static inline const QString failed = QStringLiteral("failed");
     static inline const QString running = QStringLiteral("running");
+    static inline const QString interrupted = QStringLiteral("interrupted"); // ended by a kill
 };
 
 // What marking an archive's orders to send again found.
@@ -42,12 +44,18 @@ class TransmissionHistory final {
 public:
     explicit TransmissionHistory(QString ordiniPath);
 
-    // A new run, recorded as running until finish(); returns its id.
+    // A new run, recorded as running until finish(); returns its id. Runs still recorded as
+    // running were ended by a kill or a crash (the caller holds the one-run lock): they
+    // become interrupted.
     std::expected<qint64, DbError> begin(const QDateTime &started, const QString &updateType);
     // The archive head office now holds and the orders in it, written as soon as they are
     // marked as sent.
     std::expected<void, DbError> recordSent(qint64 id, const QString &archive, qint64 size,
                                             const QStringList &orders);
+    // The same inside the caller's transaction on the order database.
+    static std::expected<void, DbError> recordSent(const QSqlDatabase &db, qint64 id,
+                                                   const QString &archive, qint64 size,
+                                                   const QStringList &orders);
     // The end of the run: time, result, failed step, master data and the log.
     std::expected<void, DbError> finish(const TransmissionRecord &record);
 

@@ -14,6 +14,8 @@ QString step(const QString &name, bool english)
         {QStringLiteral("connecting"), QStringLiteral("connessione")},
         {QStringLiteral("uploading"), QStringLiteral("invio archivio")},
         {QStringLiteral("marking"), QStringLiteral("segnatura ordini inviati")},
+        {QStringLiteral("settling an earlier archive"),
+         QStringLiteral("verifica di un archivio precedente")},
         {QStringLiteral("downloading master data"), QStringLiteral("ricezione anagrafica")},
         {QStringLiteral("installing master data"), QStringLiteral("installazione anagrafica")}};
     return english ? name : italian.value(name, name);
@@ -35,6 +37,8 @@ QString result(const TransmissionRecord &record, bool english)
     if (record.result == TransmissionRecord::failed)
         return (english ? QStringLiteral("failed while ") : QStringLiteral("fallita durante ")) +
                step(record.failedStep, english);
+    if (record.result == TransmissionRecord::running)
+        return english ? QStringLiteral("running") : QStringLiteral("in corso");
     return english ? QStringLiteral("interrupted") : QStringLiteral("interrotta");
 }
 

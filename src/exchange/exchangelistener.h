@@ -22,6 +22,14 @@ public:
     virtual bool ask(const QString &question) = 0;
     virtual void showProgress(bool visible) = 0;
     virtual void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) = 0;
+    // A wait for the server: what is awaited and the seconds left of secondsTotal; an empty
+    // text ends it. Only a window shows it.
+    virtual void showWait(const QString &text, int secondsLeft, int secondsTotal)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(secondsLeft);
+        Q_UNUSED(secondsTotal);
+    }
     virtual void yield() = 0;
     // Waits this long (the job has nothing to do until then), still yielding.
     virtual void pause(int milliseconds) = 0;

@@ -1,8 +1,11 @@
 #include "historycommand.h"
 
+#include "clock.h"
 #include "consolelistener.h"
 #include "datafolder.h"
+#include "pendingarchive.h"
 #include "settingsstore.h"
+#include "transmission.h"
 #include "transmissionhistory.h"
 #include "transmissionrecordtext.h"
 
@@ -24,6 +27,34 @@ bool present(const DataFolder &folder, QTextStream &err)
     if (QFileInfo::exists(folder.ordiniPath()))
         return true;
     err << "No order database in " << folder.path() << Qt::endl;
+    return false;
+}
+
+// An archive an earlier run sent without seeing it confirmed is settled with the server
+// first: marking its orders later would undo what is marked here.
+bool settleEarlierArchives(const DataFolder &folder, QTextStream &err)
+{
+    const auto pending = PendingArchives::all(folder.ordiniPath());
+    if (!pending) {
+        err << pending.error().message << Qt::endl;
+        return false;
+    }
+    if (pending->isEmpty())
+        return true;
+    const auto request = TransmissionRequest::read(folder.path());
+    if (!request) {
+        err << request.error().italian << Qt::endl << request.error().english << Qt::endl;
+        return false;
+    }
+    ConsoleListener listener;
+    const SystemClock clock;
+    if (Transmission(listener, clock).settleEarlierArchives(*request))
+        return true;
+    err << (request->english ? "An archive sent earlier awaits confirmation from the server, "
+                               "which could not be asked: nothing was marked."
+                             : "Un archivio inviato in precedenza attende la conferma del server, "
+                               "che non è stato possibile interrogare: nessun ordine segnato.")
+        << Qt::endl;
     return false;
 }
 
@@ -67,6 +98,8 @@ int runResendCommand(const QString &dataDir, const QString &archive, bool assume
     const auto text = [english](const QString &italian, const QString &inEnglish) {
         return english ? inEnglish : italian;
     };
+    if (!settleEarlierArchives(folder, err))
+        return 1;
     TransmissionHistory history(folder.ordiniPath());
     const auto orders = history.ordersOf(archive);
     if (!orders) {

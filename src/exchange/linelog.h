@@ -32,6 +32,10 @@ public:
     {
         m_target.RefreshSize(bytesDone, totalBytes, elapsedSeconds);
     }
+    void showWait(const QString &text, int secondsLeft, int secondsTotal) override
+    {
+        m_target.showWait(text, secondsLeft, secondsTotal);
+    }
     void yield() override { m_target.yield(); }
     void pause(int milliseconds) override { m_target.pause(milliseconds); }
 

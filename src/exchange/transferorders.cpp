@@ -2,12 +2,14 @@
 
 #include "dbconnection.h"
 #include "orderschema.h"
+#include "pendingarchive.h"
 #include "sql.h"
 #include "transferschema.h"
+#include "transmissionhistory.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QSet>
+#include <QSqlError>
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +73,18 @@ template <typename Source> QString sources(const QStringList &columns, Source so
     return parts.join(u", ");
 }
 
+// Reads every row of a statement and checks how it ended: its last step can fail (a full
+// disk, a busy file) after every row was read.
+template <typename Row> std::expected<void, DbError> readAll(QSqlQuery &query, Row row)
+{
+    while (query.next())
+        row(query);
+    if (query.lastError().isValid())
+        return std::unexpected(DbError{query.lastError().text()});
+    query.finish();
+    return {};
+}
+
 std::expected<void, DbError> run(const QSqlDatabase &db, const QString &statement,
                                  const QVariantMap &params = {})
 {
@@ -116,9 +130,12 @@ std::expected<QList<CopiedOrder>, DbError> copy(const QSqlDatabase &db, const QS
     if (!copied)
         return std::unexpected(copied.error());
     QList<CopiedOrder> orders;
-    while (copied->next())
-        orders.append({copied->value(0).toString(), copied->value(1).toLongLong()});
-    copied->finish();
+    if (auto rows = readAll(*copied,
+                            [&](const QSqlQuery &row) {
+                                orders.append({row.value(0).toString(), row.value(1).toLongLong()});
+                            });
+        !rows)
+        return std::unexpected(rows.error());
     if (auto committed = transaction->commit(); !committed)
         return std::unexpected(committed.error());
     return orders;
@@ -148,28 +165,93 @@ std::expected<QList<CopiedOrder>, DbError> CreaOrdiniProvvisori(const QString &t
     return numbers;
 }
 
-std::expected<QStringList, DbError> SegnaOrdiniInviati(const QString &ordiniPath,
-                                                       const QList<CopiedOrder> &orders)
+std::expected<Marking, DbError> SegnaOrdiniInviati(const QString &ordiniPath,
+                                                   const QString &archive)
 {
     auto connection = DbConnection::open(ordiniPath);
     if (!connection)
         return std::unexpected(connection.error());
-    QJsonObject copied;
-    for (const CopiedOrder &order : orders)
-        copied.insert(order.number, order.fingerprint);
+    const QSqlDatabase db = connection->database();
+    auto transaction = Transaction::begin(db);
+    if (!transaction)
+        return std::unexpected(transaction.error());
+    if (auto added = PendingArchives::addTables(db); !added)
+        return std::unexpected(added.error());
+    const QVariantMap name = {{QStringLiteral("name"), archive}};
+
+    // Each order is found through the pending archive's key: one look-up per order, however
+    // many orders are stored.
     auto marked = Sql::exec(
-        connection->database(),
-        u"UPDATE ORDNETT SET InviaAMirvol = 0, FlagParziale = 0 WHERE EXISTS (SELECT 1 FROM "
-        u"json_each(:copied) j WHERE j.key = ORDNETT.NETT_RIFORDINE AND j.value = " +
-            fingerprintOf(u"main"_s, u"ORDNETT"_s) + u") RETURNING NETT_RIFORDINE",
-        {{QStringLiteral("copied"),
-          QString::fromUtf8(QJsonDocument(copied).toJson(QJsonDocument::Compact))}});
+        db,
+        u"UPDATE ORDNETT SET InviaAMirvol = 0, FlagParziale = 0 FROM ArchiviInAttesaOrdini p "
+        u"WHERE p.NomeArchivio = :name AND p.NETT_RIFORDINE = ORDNETT.NETT_RIFORDINE AND "
+        u"p.Impronta = " +
+            fingerprintOf(u"main"_s, u"ORDNETT"_s) + u" RETURNING ORDNETT.NETT_RIFORDINE",
+        name);
     if (!marked)
         return std::unexpected(marked.error());
-    QStringList numbers;
-    while (marked->next())
-        numbers << marked->value(0).toString();
-    return numbers;
+    QSet<QString> markedNumbers;
+    if (auto rows = readAll(
+            *marked, [&](const QSqlQuery &row) { markedNumbers.insert(row.value(0).toString()); });
+        !rows)
+        return std::unexpected(rows.error());
+
+    auto states = Sql::exec(db,
+                            QStringLiteral("SELECT p.NETT_RIFORDINE, o.FlagParziale IS NULL, "
+                                           "IFNULL(o.FlagParziale, 0) FROM ArchiviInAttesaOrdini p "
+                                           "LEFT JOIN ORDNETT o ON o.NETT_RIFORDINE = "
+                                           "p.NETT_RIFORDINE WHERE p.NomeArchivio = :name "
+                                           "ORDER BY p.Posizione"),
+                            name);
+    if (!states)
+        return std::unexpected(states.error());
+    Marking marking;
+    QStringList sent;
+    if (auto rows = readAll(*states,
+                            [&](const QSqlQuery &row) {
+                                const QString number = row.value(0).toString();
+                                sent << number;
+                                if (markedNumbers.contains(number))
+                                    marking.marked << number;
+                                else if (row.value(1).toInt() != 0)
+                                    marking.deleted << number;
+                                else if (row.value(2).toInt() != 0)
+                                    marking.suspended << number;
+                                else
+                                    marking.changed << number;
+                            });
+        !rows)
+        return std::unexpected(rows.error());
+
+    auto header = Sql::exec(db,
+                            QStringLiteral("SELECT Dimensione, IdTrasmissione FROM ArchiviInAttesa "
+                                           "WHERE NomeArchivio = :name"),
+                            name);
+    if (!header)
+        return std::unexpected(header.error());
+    if (!header->next())
+        return std::unexpected(DbError{QStringLiteral("no pending archive %1").arg(archive)});
+    const qint64 size = header->value(0).toLongLong();
+    const qint64 runId = header->value(1).toLongLong();
+    header->finish();
+    // A history that cannot be written is told and never keeps the orders from being marked.
+    if (runId != 0) {
+        if (auto kept = run(db, QStringLiteral("SAVEPOINT history")); !kept)
+            return std::unexpected(kept.error());
+        if (auto written = TransmissionHistory::recordSent(db, runId, archive, size, sent);
+            !written) {
+            marking.historyError = written.error().message;
+            if (auto undone = run(db, QStringLiteral("ROLLBACK TO history")); !undone)
+                return std::unexpected(undone.error());
+        }
+        if (auto released = run(db, QStringLiteral("RELEASE history")); !released)
+            return std::unexpected(released.error());
+    }
+    if (auto forgotten = PendingArchives::forget(db, archive); !forgotten)
+        return std::unexpected(forgotten.error());
+    if (auto committed = transaction->commit(); !committed)
+        return std::unexpected(committed.error());
+    return marking;
 }
 
 } // namespace TransferOrders

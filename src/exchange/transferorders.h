@@ -26,10 +26,21 @@ std::expected<QList<CopiedOrder>, DbError> CreaOrdiniProvvisori(const QString &t
                                                                 const QString &ordiniPath,
                                                                 const QString &enterprise);
 
-// Marks as sent, in one statement, the copied orders still stored exactly as they were
-// copied, and returns their numbers. An order saved again with other contents, suspended
-// or deleted meanwhile is left as it is now: what head office has is not its last version.
-std::expected<QStringList, DbError> SegnaOrdiniInviati(const QString &ordiniPath,
-                                                       const QList<CopiedOrder> &orders);
+// What marking the orders of an archive found.
+struct Marking {
+    QStringList marked;    // now stored as sent
+    QStringList changed;   // saved again with other contents meanwhile: to be sent again
+    QStringList suspended; // suspended meanwhile: they stay suspended
+    QStringList deleted;   // deleted meanwhile
+    QString historyError;  // why the history does not show the archive, if it does not
+};
+
+// Settles the pending archive of this name, which head office holds: marks as sent the
+// orders still stored exactly as they were copied into it (an order changed, suspended or
+// deleted meanwhile stays as it is now: what head office has is not its last version),
+// writes the archive and its orders into the history's run that sent it, and drops the
+// pending record, all in one transaction whose every statement is checked.
+std::expected<Marking, DbError> SegnaOrdiniInviati(const QString &ordiniPath,
+                                                   const QString &archive);
 
 } // namespace TransferOrders

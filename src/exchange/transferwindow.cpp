@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -99,7 +97,9 @@ TransferWindow::TransferWindow(const DataFolder &folder, Globali &state, Message
     , m_folder(folder)
     , m_state(state)
     , m_messages(messages)
-    , m_transmission(*this, clock)
+    , m_runner(
+          clock, [this](const InternetMessage &message) { showMessage(message); },
+          [this](const QString &question) { return m_messages.ask(question, question); })
     , m_chooseFolder([this](const QString &current) {
         return QFileDialog::getExistingDirectory(this, QString(), current);
     })
@@ -109,6 +109,14 @@ TransferWindow::TransferWindow(const DataFolder &folder, Globali &state, Message
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(windowStyle));
     buildUi();
+    connect(&m_runner, &TransmissionRunner::linesCleared, this, &TransferWindow::clearLines);
+    connect(&m_runner, &TransmissionRunner::lineAppended, this, &TransferWindow::appendLine);
+    connect(&m_runner, &TransmissionRunner::lastLineSelected, this,
+            &TransferWindow::selectLastLine);
+    connect(&m_runner, &TransmissionRunner::progressShown, this, &TransferWindow::showProgress);
+    connect(&m_runner, &TransmissionRunner::progressReported, this, &TransferWindow::RefreshSize);
+    connect(&m_runner, &TransmissionRunner::waitShown, this, &TransferWindow::showWait);
+    connect(&m_runner, &TransmissionRunner::finished, this, &TransferWindow::transmissionEnded);
     setMinimumSize(640, 520);
     resize(760, 600);
     showFace(true);
@@ -244,7 +252,7 @@ void TransferWindow::flbBackup_Click()
 
 void TransferWindow::cmdTrasmetti_Click()
 {
-    if (m_transmission.running())
+    if (m_runner.running())
         return;
     auto request = TransmissionRequest::read(m_folder.path());
     if (!request) {
@@ -257,9 +265,17 @@ void TransferWindow::cmdTrasmetti_Click()
 
     m_cmdTrasmetti->setEnabled(false);
     m_cmdEsci->setEnabled(false);
-    m_lastOutcome = m_transmission.cmdTrasmetti(*request);
+    setCursor(Qt::BusyCursor);
+    m_runner.start(*request);
+}
+
+void TransferWindow::transmissionEnded(Transmission::Outcome outcome)
+{
+    m_lastOutcome = outcome;
+    unsetCursor();
     m_cmdTrasmetti->setEnabled(true);
     m_cmdEsci->setEnabled(true);
+    emit transmissionFinished();
 }
 
 void TransferWindow::cmdEsporta_Click()
@@ -315,7 +331,7 @@ QString TransferWindow::backupFolder()
 
 void TransferWindow::cmdEsci_Click()
 {
-    if (m_transmission.running())
+    if (m_runner.running())
         return;
     hide();
     emit closed();
@@ -353,11 +369,6 @@ void TransferWindow::showMessage(const InternetMessage &message)
         m_messages.warn(message.text, message.text, message.title);
 }
 
-bool TransferWindow::ask(const QString &question)
-{
-    return m_messages.ask(question, question);
-}
-
 void TransferWindow::showProgress(bool visible)
 {
     m_imgprogress->setVisible(visible);
@@ -379,14 +390,20 @@ void TransferWindow::RefreshSize(qint64 bytesDone, qint64 totalBytes, double ela
     m_imgprogress->setValue(progress.width);
 }
 
-void TransferWindow::yield()
+void TransferWindow::showWait(const QString &text, int secondsLeft, int secondsTotal)
 {
-    QCoreApplication::processEvents();
-}
-
-void TransferWindow::pause(int milliseconds)
-{
-    QEventLoop wait;
-    QTimer::singleShot(std::max(milliseconds, 0), &wait, &QEventLoop::quit);
-    wait.exec();
+    if (text.isEmpty()) {
+        m_lblSize->clear();
+        m_lblPerc->clear();
+        return;
+    }
+    m_imgprogress->setVisible(true);
+    m_lblPerc->setVisible(true);
+    m_lblSize->setVisible(true);
+    // The bar fills as the wait runs out.
+    const int spent = std::max(0, secondsTotal - secondsLeft);
+    m_imgprogress->setValue(secondsTotal > 0 ? spent * TransferFormat::progressWidth / secondsTotal
+                                             : TransferFormat::progressWidth);
+    m_lblPerc->setText(QStringLiteral("%1 s").arg(secondsLeft));
+    m_lblSize->setText(text);
 }

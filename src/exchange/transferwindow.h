@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exchangelistener.h"
-#include "transmission.h"
+#include "transmissionrunner.h"
 
 #include <QWidget>
 #include <functional>
@@ -19,10 +19,11 @@ struct Globali;
 // The transfer window (frmAggiorna). Its update face (frmTrasmetti) runs the transmission
 // and shows its lines and progress; its backup face (frmBackup) backs up and restores the
 // orders through a folder.
-// The transmission runs on this thread and yields to the event loop between steps, so the
-// window repaints; while it runs, Trasmetti and Esci are disabled and closing the window is
-// refused, so the sequence always reaches its end (marking, or the failure line).
-class TransferWindow final : public QWidget, private ExchangeListener {
+// The transmission runs on a thread of its own and reports here through signals, so the
+// window repaints and answers throughout; while it runs, Trasmetti and Esci are disabled,
+// the busy pointer shows over the window and closing it is refused, so the sequence always
+// reaches its end (marking, or the failure line).
+class TransferWindow final : public QWidget {
     Q_OBJECT
 public:
     TransferWindow(const DataFolder &folder, Globali &state, Messages &messages, const Clock &clock,
@@ -42,10 +43,14 @@ public:
     using FolderChooser = std::function<QString(const QString &current)>;
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
-    Transmission &transmission() { return m_transmission; }
+    // For settings such as the wait; only while nothing runs.
+    Transmission &transmission() { return m_runner.transmission(); }
+    bool transmitting() const { return m_runner.running(); }
     Transmission::Outcome lastOutcome() const { return m_lastOutcome; }
 
 signals:
+    // A transmission started with Trasmetti has ended; lastOutcome() tells how.
+    void transmissionFinished();
     // The window was left with Esci (or closed); the main window shows itself again.
     void closed();
     // A restore replaced the order database: whoever holds its settings reads them again.
@@ -63,20 +68,19 @@ private:
     QString backupFolder();
     void runBackup(bool restore);
 
-    void clearLines() override;
-    void appendLine(const QString &line) override;
-    void selectLastLine() override;
-    void showMessage(const InternetMessage &message) override;
-    bool ask(const QString &question) override;
-    void showProgress(bool visible) override;
-    void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) override;
-    void yield() override;
-    void pause(int milliseconds) override;
+    void transmissionEnded(Transmission::Outcome outcome);
+    void clearLines();
+    void appendLine(const QString &line);
+    void selectLastLine();
+    void showMessage(const InternetMessage &message);
+    void showProgress(bool visible);
+    void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds);
+    void showWait(const QString &text, int secondsLeft, int secondsTotal);
 
     const DataFolder &m_folder;
     Globali &m_state;
     Messages &m_messages;
-    Transmission m_transmission;
+    TransmissionRunner m_runner;
     Transmission::Outcome m_lastOutcome = Transmission::Outcome::Failed;
     std::unique_ptr<ExchangeListener> m_backupLines; // List2
     FolderChooser m_chooseFolder;

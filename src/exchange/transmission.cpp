@@ -6,6 +6,7 @@
 #include "datafolder.h"
 #include "exchangelistener.h"
 #include "masterdatainstall.h"
+#include "pendingarchive.h"
 #include "settingsstore.h"
 #include "transferformat.h"
 #include "transferorders.h"
@@ -18,8 +19,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -42,6 +45,25 @@ const QString historyFile = QStringLiteral("transmissions.ini");
 const QString lastUploadKey = QStringLiteral("last_upload");
 // An archive travels under this suffix and gets its real name only once it is whole.
 const QString partialSuffix = QStringLiteral(".part");
+const QString lockFile = QStringLiteral("transmission.lock");
+const MessageText alreadyRunning{QStringLiteral("Una trasmissione è già in corso."),
+                                 QStringLiteral("A transmission is already running.")};
+
+// The total size a cabinet's header declares (the field after the signature and a
+// reserved word); -1 when the file is no cabinet.
+qint64 declaredCabinetSize(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = file.read(12);
+    if (header.size() < 12 || !header.startsWith("MSCF"))
+        return -1;
+    const auto byte = [&](int at) {
+        return qint64(quint8(header.at(at)));
+    };
+    return byte(8) | byte(9) << 8 | byte(10) << 16 | byte(11) << 24;
+}
 
 } // namespace
 
@@ -93,11 +115,10 @@ Transmission::Outcome Transmission::cmdTrasmetti(const TransmissionRequest &requ
     m_request = request;
     // One transmission per data folder at a time, window or command line: two would send
     // the same orders twice.
-    QLockFile lock(localPath(QStringLiteral("transmission.lock")));
+    QLockFile lock(localPath(lockFile));
     if (!lock.tryLock(0)) {
         m_listener.clearLines();
-        box(QStringLiteral("Una trasmissione è già in corso."),
-            QStringLiteral("A transmission is already running."), InternetMessage::Icon::Warning);
+        box(alreadyRunning.italian, alreadyRunning.english, InternetMessage::Icon::Warning);
         return Outcome::Failed;
     }
     m_running = true;
@@ -110,16 +131,12 @@ Transmission::Outcome Transmission::cmdTrasmetti(const TransmissionRequest &requ
     return outcome;
 }
 
-Transmission::Outcome Transmission::run()
+bool Transmission::readServerSettings()
 {
-    m_listener.clearLines();
-    m_listener.showProgress(false);
-    m_step = QStringLiteral("settings");
-    recordStart();
     const auto server = ServerSettings::read(m_request.dataFolder);
     if (!server) {
         box(server.error().italian, server.error().english, InternetMessage::Icon::Warning);
-        return Outcome::Failed;
+        return false;
     }
     if (server->host.isEmpty()) {
         const QString ini = QDir(m_request.dataFolder).filePath(ServerSettings::fileName);
@@ -129,14 +146,44 @@ Transmission::Outcome Transmission::run()
             QStringLiteral("No update server configured: set host in the [server] section of %1.")
                 .arg(ini),
             InternetMessage::Icon::Warning);
-        return Outcome::Failed;
+        return false;
     }
     m_server = *server;
+    return true;
+}
+
+bool Transmission::settleEarlierArchives(const TransmissionRequest &request)
+{
+    if (m_running)
+        return false;
+    m_request = request;
+    QLockFile lock(localPath(lockFile));
+    if (!lock.tryLock(0)) {
+        box(alreadyRunning.italian, alreadyRunning.english, InternetMessage::Icon::Warning);
+        return false;
+    }
+    m_running = true;
+    const bool settled = readServerSettings() && settlePendingArchives();
+    InterrompiConnessione();
+    m_running = false;
+    return settled;
+}
+
+Transmission::Outcome Transmission::run()
+{
+    m_listener.clearLines();
+    m_listener.showProgress(false);
+    m_step = QStringLiteral("settings");
+    recordStart();
+    if (!readServerSettings())
+        return Outcome::Failed;
 
     const auto fail = [this] {
         line(failedLine);
         return Outcome::Failed;
     };
+    if (!settlePendingArchives())
+        return fail();
     if (m_request.ordersWanted())
         line(QStringLiteral("Preparazione Ordini provvisori."),
              QStringLiteral("Preparing new orders."));
@@ -178,9 +225,12 @@ Transmission::Outcome Transmission::run()
     }
 
     m_step = QStringLiteral("packing");
+    // A name head office has seen must not come again; an archive that is not uploaded
+    // (master data only) takes any name and waits for none.
     const QString last = lastUploadedName();
+    const bool uploads = m_request.ordersWanted();
     if (!prepareArchive(QFileInfo(TransferSchema::templateEntry).completeBaseName(),
-                        [&](const QString &name) { return name == last; }))
+                        [&](const QString &name) { return uploads && name == last; }))
         return fail();
 
     line(QStringLiteral("Inizio aggiornamento."), QStringLiteral("Starting update."));
@@ -198,9 +248,13 @@ Transmission::Outcome Transmission::run()
         m_step = QStringLiteral("installing master data");
         if (!MasterDataInstall(m_listener, m_request.english)
                  .install(m_request.dataFolder, serverName(QStringLiteral(".cab")),
-                          serverName(QStringLiteral(".mdb"))))
+                          serverName(QStringLiteral(".mdb")))) {
+            InterrompiConnessione();
             return fail();
+        }
         m_record.masterDataInstalled = true;
+        // Head office's prepared files go only once the copy here passed every check.
+        deleteMasterDataOnServer();
     }
     m_listener.yield();
     line(completedLine);
@@ -254,21 +308,23 @@ bool Transmission::Trasferimento()
         return false;
     }
     m_step = QStringLiteral("connecting");
-    if (!m_connected) {
-        if (!ConnettiServer()) {
-            InterrompiConnessione();
-            return false;
-        }
-        m_connected = true;
-    }
+    if (!connectOnce())
+        return false;
     if (m_request.ordersWanted() && !uploadOrders())
         return false;
 
     line(QStringLiteral("Cancellazione archivi temporanei."),
          QStringLiteral("Deleting temp. archives."));
     m_listener.yield();
-    removeLocal(m_name + QStringLiteral(".mdb"));
-    removeLocal(m_name + QStringLiteral(".cab"));
+    // With this one, the archives of earlier failed runs go too: their orders have been
+    // sent again or settled by now.
+    const QStringList leftovers = QDir(m_request.dataFolder)
+                                      .entryList({m_request.agent + QStringLiteral("*.cab"),
+                                                  m_request.agent + QStringLiteral("*.mdb")},
+                                                 QDir::Files);
+    for (const QString &file : leftovers)
+        if (ownArchiveName(file, QStringLiteral("\\.(cab|mdb)")))
+            removeLocal(file);
 
     if (m_request.masterDataWanted())
         return downloadMasterData();
@@ -300,6 +356,7 @@ bool Transmission::uploadOrders()
     const auto listed = remoteFiles();
     if (!listed)
         return stopped();
+    removeOwnPartials(*listed);
     const QString last = lastUploadedName();
     const auto taken = [&](const QString &name) {
         return name == last || listed->Find(name + QStringLiteral(".cab"));
@@ -322,6 +379,18 @@ bool Transmission::uploadOrders()
     line(QStringLiteral("directory di destinazione: ") + remoteFolder,
          QStringLiteral("destination folder: ") + remoteFolder);
     m_listener.yield();
+
+    // Recorded before it leaves: whatever ends this run from here on, the next run learns
+    // from the server whether head office has these orders.
+    if (const auto recorded = PendingArchives::record(
+            ordiniPath(), {m_name, size, m_recording ? m_record.id : 0, m_copied});
+        !recorded) {
+        line(QStringLiteral("Impossibile registrare l'archivio prima dell'invio: ") +
+                 recorded.error().message,
+             QStringLiteral("Cannot record the archive before sending it: ") +
+                 recorded.error().message);
+        return stopped();
+    }
 
     // Head office must never find a half-written archive under its real name: it travels
     // under a temporary one and is renamed once the server holds all of it.
@@ -347,29 +416,127 @@ bool Transmission::uploadOrders()
     // send them a second time.
     rememberUpload(m_name);
     m_step = QStringLiteral("marking");
-    const auto marked =
-        TransferOrders::SegnaOrdiniInviati(DataFolder(m_request.dataFolder).ordiniPath(), m_copied);
+    if (!markSent(m_name))
+        return stopped();
+    return true;
+}
+
+bool Transmission::markSent(const QString &archive)
+{
+    const auto marked = TransferOrders::SegnaOrdiniInviati(ordiniPath(), archive);
     if (!marked) {
         line(QStringLiteral("Impossibile segnare gli ordini come inviati: ") +
                  marked.error().message,
              QStringLiteral("Cannot mark the orders as sent: ") + marked.error().message);
-        // Unmarked orders go again next time: the archive must not stay to be read twice.
-        if (m_oFTP && m_oFTP->DeleteFile(remoteFolder + u'/' + finalName))
-            line(QStringLiteral("Archivio ") + finalName + QStringLiteral(" rimosso dal server."),
-                 QStringLiteral("Archive ") + finalName +
-                     QStringLiteral(" removed from the server."));
-        return stopped();
+        line(QStringLiteral("L'archivio %1 resta registrato: la prossima trasmissione lo "
+                            "confronta con il server prima di inviare altro.")
+                 .arg(archive),
+             QStringLiteral("The archive %1 stays recorded: the next transmission checks it "
+                            "against the server before sending anything else.")
+                 .arg(archive));
+        return false;
     }
-    for (const TransferOrders::CopiedOrder &order : std::as_const(m_copied)) {
-        if (!marked->contains(order.number))
-            line(u"Ordine " + order.number +
-                     u" modificato durante l'invio: resta com'è ora, da inviare di nuovo.",
-                 u"Order " + order.number +
-                     u" changed while being sent: it stays as it is now, to be sent again.");
+    for (const QString &number : marked->changed)
+        line(u"Ordine " + number +
+                 u" modificato durante l'invio: resta com'è ora, da inviare di nuovo.",
+             u"Order " + number +
+                 u" changed while being sent: it stays as it is now, to be sent again.");
+    for (const QString &number : marked->suspended)
+        line(u"Ordine " + number + u" sospeso durante l'invio: resta sospeso.",
+             u"Order " + number + u" suspended while being sent: it stays suspended.");
+    for (const QString &number : marked->deleted)
+        line(u"Ordine " + number + u" cancellato durante l'invio.",
+             u"Order " + number + u" deleted while being sent.");
+    line(QStringLiteral("Ordini segnati come inviati: %1").arg(marked->marked.size()),
+         QStringLiteral("Orders marked as sent: %1").arg(marked->marked.size()));
+    if (!marked->historyError.isEmpty())
+        historyNotWritten(DbError{marked->historyError});
+    if (archive == m_name)
+        m_record.archive = archive;
+    return true;
+}
+
+bool Transmission::settlePendingArchives()
+{
+    const auto pending = PendingArchives::all(ordiniPath());
+    if (!pending) {
+        line(QStringLiteral("Impossibile leggere gli archivi in attesa di conferma: ") +
+                 pending.error().message,
+             QStringLiteral("Cannot read the archives awaiting confirmation: ") +
+                 pending.error().message);
+        return false;
     }
-    line(QStringLiteral("Ordini segnati come inviati: %1").arg(marked->size()),
-         QStringLiteral("Orders marked as sent: %1").arg(marked->size()));
-    recordSent(size);
+    if (pending->isEmpty())
+        return true;
+    m_step = QStringLiteral("settling an earlier archive");
+    if (!connectOnce())
+        return false;
+    const auto listed = remoteFiles();
+    if (!listed)
+        return false;
+    removeOwnPartials(*listed);
+    for (const PendingArchive &archive : *pending) {
+        const auto entry = listed->Item(archive.name + QStringLiteral(".cab"));
+        if (entry && entry->FileSize() == archive.size) {
+            line(QStringLiteral("L'archivio %1 è già sul server: i suoi ordini vengono segnati "
+                                "come inviati.")
+                     .arg(archive.name),
+                 QStringLiteral("The archive %1 is on the server already: its orders are marked "
+                                "as sent.")
+                     .arg(archive.name));
+            if (!markSent(archive.name))
+                return false;
+            continue;
+        }
+        line(QStringLiteral("L'archivio %1 non è arrivato al server: i suoi ordini saranno "
+                            "inviati di nuovo.")
+                 .arg(archive.name),
+             QStringLiteral("The archive %1 did not reach the server: its orders will be sent "
+                            "again.")
+                 .arg(archive.name));
+        if (const auto forgotten = PendingArchives::forget(ordiniPath(), archive.name);
+            !forgotten) {
+            line(QStringLiteral("Impossibile aggiornare gli archivi in attesa: ") +
+                     forgotten.error().message,
+                 QStringLiteral("Cannot update the archives awaiting confirmation: ") +
+                     forgotten.error().message);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Transmission::ownArchiveName(const QString &fileName, const QString &extension) const
+{
+    const QRegularExpression own(u'^' + QRegularExpression::escape(m_request.agent) +
+                                     QStringLiteral("\\d{8}") + extension + u'$',
+                                 QRegularExpression::CaseInsensitiveOption);
+    return own.match(fileName).hasMatch();
+}
+
+void Transmission::removeOwnPartials(const CFiles &listed)
+{
+    // Only what this agent's uploads leave behind: a name of its own with the suffix they
+    // travel under. Nothing else on the server is ours to touch.
+    for (const CFile &file : listed) {
+        if (!m_oFTP || !ownArchiveName(file.Name(), QStringLiteral("\\.cab\\.part")))
+            continue;
+        if (m_oFTP->DeleteFile(remoteFolder + u'/' + file.Name()))
+            line(QStringLiteral("Rimosso dal server l'invio interrotto ") + file.Name() + u'.',
+                 QStringLiteral("Removed the interrupted upload ") + file.Name() +
+                     QStringLiteral(" from the server."));
+    }
+}
+
+bool Transmission::connectOnce()
+{
+    if (m_connected)
+        return true;
+    if (!ConnettiServer()) {
+        InterrompiConnessione();
+        return false;
+    }
+    m_connected = true;
     return true;
 }
 
@@ -412,19 +579,42 @@ QString Transmission::serverName(const QString &extension) const
     return m_request.agent.toUpper() + extension;
 }
 
-bool Transmission::waitOnServer(const std::function<bool(const CFiles &)> &done)
+Transmission::Wait Transmission::waitOnServer(const QString &what,
+                                              const std::function<Pass(const CFiles &)> &pass)
 {
     QElapsedTimer clock;
     clock.start();
+    const qint64 limit = qint64(m_serverWaitSeconds) * 1000;
     for (;;) {
         m_listener.yield();
         const auto listed = remoteFiles();
-        if (!listed)
-            return false;
-        if (done(*listed))
-            return true;
-        if (clock.elapsed() >= qint64(m_serverWaitSeconds) * 1000)
-            return false;
+        if (!listed) {
+            line(QStringLiteral("Impossibile leggere la cartella ") + remoteFolder +
+                     QStringLiteral(" del server."),
+                 QStringLiteral("Cannot read the folder ") + remoteFolder +
+                     QStringLiteral(" on the server."));
+            return Wait::ListingFailed;
+        }
+        switch (pass(*listed)) {
+        case Pass::Done:
+            m_listener.showWait(QString(), 0, 0);
+            return Wait::Done;
+        case Pass::GiveUp:
+            m_listener.showWait(QString(), 0, 0);
+            return Wait::GaveUp;
+        case Pass::Again:
+            break;
+        }
+        if (clock.elapsed() >= limit) {
+            m_listener.showWait(QString(), 0, 0);
+            return Wait::TimedOut;
+        }
+        const int secondsLeft = int((limit - clock.elapsed() + 999) / 1000);
+        m_listener.showWait(text(QStringLiteral("Attesa di %1 sul server: ancora %2 s"),
+                                 QStringLiteral("Waiting for %1 on the server: %2 s left"))
+                                .arg(what)
+                                .arg(secondsLeft),
+                            secondsLeft, m_serverWaitSeconds);
         m_listener.pause(1000);
     }
 }
@@ -439,14 +629,18 @@ bool Transmission::downloadMasterData()
     const QString cabinet = serverName(QStringLiteral(".cab"));
     const auto listedName = [](const QString &name) {
         return [name](const CFiles &files) {
-            return files.Find(name);
+            return files.Find(name) ? Pass::Done : Pass::Again;
         };
     };
-    if (m_request.waitForMasterData && !waitOnServer(listedName(database))) {
-        line(QStringLiteral("File Anagrafica (.mdb)  non trovato."),
-             QStringLiteral("File  .mdb not found."));
-        InterrompiConnessione();
-        return false;
+    if (m_request.waitForMasterData) {
+        const Wait waited = waitOnServer(database, listedName(database));
+        if (waited != Wait::Done) {
+            if (waited != Wait::ListingFailed)
+                line(QStringLiteral("File Anagrafica (.mdb)  non trovato."),
+                     QStringLiteral("File  .mdb not found."));
+            InterrompiConnessione();
+            return false;
+        }
     }
     if (m_request.compactMasterData) {
         line(QStringLiteral("Inizio compressione dati sul server."),
@@ -458,9 +652,11 @@ bool Transmission::downloadMasterData()
             !sent)
             line(QStringLiteral("Richiesta di compressione non inviata: ") + sent.error(),
                  QStringLiteral("Compression request not sent: ") + sent.error());
-        if (!waitOnServer(listedName(cabinet))) {
-            line(QStringLiteral("File Anagrafica (.cab) non trovato."),
-                 QStringLiteral("File .cab not found."));
+        const Wait waited = waitOnServer(cabinet, listedName(cabinet));
+        if (waited != Wait::Done) {
+            if (waited != Wait::ListingFailed)
+                line(QStringLiteral("File Anagrafica (.cab) non trovato."),
+                     QStringLiteral("File .cab not found."));
             InterrompiConnessione();
             return false;
         }
@@ -472,43 +668,80 @@ bool Transmission::downloadMasterData()
     line(QStringLiteral("Inizio operazione di trasferimento archivio."),
          QStringLiteral("Starting file transfer."));
     m_listener.yield();
-    // The server may still be writing the cabinet: it is complete once two listings in a
-    // row show it with the same size above zero.
-    std::optional<CFile> complete;
-    qint64 lastSize = -1;
-    const bool whole = waitOnServer([&](const CFiles &files) {
-        const auto entry = files.Item(cabinet);
-        const qint64 size = entry ? entry->FileSize() : -1;
-        if (entry && size > 0 && size == lastSize)
-            complete = entry;
-        lastSize = size;
-        return complete.has_value();
-    });
-    if (!whole || !m_oFTP) {
-        line(QStringLiteral("File Anagrafica (.cab) non trovato."),
-             QStringLiteral("File .cab not found."));
-        return false;
-    }
+    QElapsedTimer waiting;
+    waiting.start();
+    for (;;) {
+        // The server may still be writing the cabinet: it is taken once two listings in a row
+        // show it with the same size above zero. A cabinet that is not there at all is not
+        // waited for.
+        std::optional<CFile> complete;
+        qint64 lastSize = -1;
+        const Wait waited = waitOnServer(cabinet, [&](const CFiles &files) {
+            const auto entry = files.Item(cabinet);
+            if (!entry)
+                return Pass::GiveUp;
+            const qint64 size = entry->FileSize();
+            if (size > 0 && size == lastSize)
+                complete = entry;
+            lastSize = size;
+            return complete ? Pass::Done : Pass::Again;
+        });
+        if (waited != Wait::Done || !m_oFTP) {
+            if (waited != Wait::ListingFailed)
+                line(QStringLiteral("File Anagrafica (.cab) non trovato."),
+                     QStringLiteral("File .cab not found."));
+            return false;
+        }
 
-    line(QStringLiteral("Trasferimento del file ") + complete->Name() + QStringLiteral(" [ ") +
-             TransferFormat::FormatKb(complete->FileSize()) + u']',
-         QStringLiteral("Transferring file ") + complete->Name() + QStringLiteral(" [ ") +
-             TransferFormat::FormatKb(complete->FileSize()) + u']');
-    line(QStringLiteral("directory di destinazione :") + m_request.dataFolder,
-         QStringLiteral("destination folder:") + m_request.dataFolder);
+        line(QStringLiteral("Trasferimento del file ") + complete->Name() + QStringLiteral(" [ ") +
+                 TransferFormat::FormatKb(complete->FileSize()) + u']',
+             QStringLiteral("Transferring file ") + complete->Name() + QStringLiteral(" [ ") +
+                 TransferFormat::FormatKb(complete->FileSize()) + u']');
+        line(QStringLiteral("directory di destinazione :") + m_request.dataFolder,
+             QStringLiteral("destination folder:") + m_request.dataFolder);
+        m_listener.yield();
+        // The download is held to the listed size; a short one fails and leaves nothing.
+        if (!complete->DownLoadBuf(localPath(cabinet), CFile::TransferMode::Binary)) {
+            line(QStringLiteral(
+                     "Operazione di trasferimento archivio interrotta a causa di un errore."),
+                 QStringLiteral("An error has occurred, new order upload operations stopped."));
+            InterrompiConnessione();
+            return false;
+        }
+        // A server that pauses while writing shows the same size twice: the cabinet's own
+        // header says how long it will be.
+        const qint64 declared = declaredCabinetSize(localPath(cabinet));
+        if (declared == complete->FileSize())
+            break;
+        removeLocal(cabinet);
+        line(QStringLiteral("Il file %1 sul server è incompleto (%2 di %3 byte): attendo.")
+                 .arg(complete->Name())
+                 .arg(complete->FileSize())
+                 .arg(declared),
+             QStringLiteral("The file %1 on the server is incomplete (%2 of %3 bytes): waiting.")
+                 .arg(complete->Name())
+                 .arg(complete->FileSize())
+                 .arg(declared));
+        if (declared < complete->FileSize() ||
+            waiting.elapsed() >= qint64(m_serverWaitSeconds) * 1000) {
+            line(QStringLiteral("File Anagrafica (.cab) non valido."),
+                 QStringLiteral("Invalid .cab file."));
+            return false;
+        }
+        m_listener.pause(1000);
+    }
+    line(QStringLiteral("Operazione di trasferimento archivio completata con successo."),
+         QStringLiteral("File transfer successfully completed."));
     m_listener.yield();
-    // The download is held to the listed size; a short one fails and leaves nothing.
-    if (!complete->DownLoadBuf(localPath(cabinet), CFile::TransferMode::Binary)) {
-        line(
-            QStringLiteral("Operazione di trasferimento archivio interrotta a causa di un errore."),
-            QStringLiteral("An error has occurred, new order upload operations stopped."));
-        InterrompiConnessione();
-        return false;
-    }
+    return true;
+}
 
-    if (!m_request.keepFilesOnServer && m_oFTP) {
+void Transmission::deleteMasterDataOnServer()
+{
+    if (!m_request.keepFilesOnServer && connectOnce()) {
         if (const auto listed = remoteFiles()) {
-            for (const QString &name : {cabinet, database})
+            for (const QString &name :
+                 {serverName(QStringLiteral(".cab")), serverName(QStringLiteral(".mdb"))})
                 if (const auto entry = listed->Item(name); entry && m_oFTP)
                     m_oFTP->DeleteFile(remoteFolder + u'/' + entry->Name());
         }
@@ -517,10 +750,6 @@ bool Transmission::downloadMasterData()
         m_listener.yield();
     }
     InterrompiConnessione();
-    line(QStringLiteral("Operazione di trasferimento archivio completata con successo."),
-         QStringLiteral("File transfer successfully completed."));
-    m_listener.yield();
-    return true;
 }
 
 void Transmission::recordStart()
@@ -536,27 +765,11 @@ void Transmission::recordStart()
     m_record.id = *id;
 }
 
-void Transmission::recordSent(qint64 size)
-{
-    m_record.archive = m_name;
-    m_record.size = size;
-    m_record.orders.clear();
-    for (const TransferOrders::CopiedOrder &order : std::as_const(m_copied))
-        m_record.orders << order.number;
-    if (!m_recording)
-        return;
-    if (const auto written = TransmissionHistory(DataFolder(m_request.dataFolder).ordiniPath())
-                                 .recordSent(m_record.id, m_name, size, m_record.orders);
-        !written)
-        historyNotWritten(written.error());
-}
-
 void Transmission::recordEnd(Outcome outcome)
 {
     if (!m_recording)
         return;
     m_record.ended = m_clock.now();
-    m_record.archive = m_name;
     switch (outcome) {
     case Outcome::Completed:
         m_record.result = TransmissionRecord::completed;
@@ -666,6 +879,11 @@ void Transmission::line(const QString &italian, const QString &english)
 void Transmission::box(const QString &italian, const QString &english, InternetMessage::Icon icon)
 {
     m_listener.showMessage({text(italian, english), {}, icon});
+}
+
+QString Transmission::ordiniPath() const
+{
+    return DataFolder(m_request.dataFolder).ordiniPath();
 }
 
 QString Transmission::localPath(const QString &fileName) const

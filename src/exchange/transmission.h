@@ -64,6 +64,10 @@ public:
     Transmission &operator=(const Transmission &) = delete;
 
     Outcome cmdTrasmetti(const TransmissionRequest &request);
+    // Settles what earlier runs left pending, as a transmission does first, then drops the
+    // session: for marking orders to be sent again, which must first know what head office
+    // holds.
+    bool settleEarlierArchives(const TransmissionRequest &request);
     bool running() const { return m_running; }
     // How long each wait for the server's files lasts at most.
     void setServerWait(int seconds) { m_serverWaitSeconds = seconds; }
@@ -79,25 +83,44 @@ public:
 
 private:
     Outcome run();
+    bool readServerSettings();
     // The history of the run: its start, the orders head office received, its end.
     void recordStart();
-    void recordSent(qint64 size);
     void recordEnd(Outcome outcome);
     void historyNotWritten(const DbError &error);
     // Packs the filled transfer database, found as fromName.mdb, under the first name that
     // is not taken, waiting for the next minute when it must.
     bool prepareArchive(const QString &fromName, const std::function<bool(const QString &)> &taken);
     QString nextFreeName(const std::function<bool(const QString &)> &taken);
+    // Whether a file name is agent code, eight digits and the extension (a pattern).
+    bool ownArchiveName(const QString &fileName, const QString &extension) const;
+    // Deletes the uploads of this agent that never got their final name.
+    void removeOwnPartials(const CFiles &listed);
+    // Opens the session unless this transmission has one.
+    bool connectOnce();
+    // Settles the archives earlier runs recorded but never saw confirmed: those the server
+    // holds whole under their final names are marked as sent, the others are forgotten.
+    bool settlePendingArchives();
+    // Marks the orders of an archive head office holds, line by line.
+    bool markSent(const QString &archive);
     bool Trasferimento();
     bool uploadOrders();
     // The listing of the server's folder; nullopt when it cannot be read (already told).
     std::optional<CFiles> remoteFiles();
     bool confirmOnServer(const QString &name, qint64 size);
-    // Lists the server's folder about once a second until done() accepts a listing, the
-    // wait ends or the session is gone.
-    bool waitOnServer(const std::function<bool(const CFiles &)> &done);
+    // What one listing during a wait decides, and how the wait ended.
+    enum class Pass { Again, Done, GiveUp };
+    enum class Wait { Done, GaveUp, TimedOut, ListingFailed };
+    // Lists the server's folder about once a second until pass() settles it, the wait ends
+    // or a listing fails (told in a line); the window shows what is awaited and the time
+    // left.
+    Wait waitOnServer(const QString &what, const std::function<Pass(const CFiles &)> &pass);
     // The master-data half: the server prepares the agent's archive, which is downloaded.
+    // The session stays open for the deletion once the copy was installed.
     bool downloadMasterData();
+    // Deletes head office's prepared files unless the settings keep them, and drops the
+    // session.
+    void deleteMasterDataOnServer();
     QString serverName(const QString &extension) const;
 
     bool CheckFile(const QString &nomefile, const QString &estensionefile) const;
@@ -115,6 +138,7 @@ private:
         return m_request.english ? english : italian;
     }
     QString localPath(const QString &fileName) const;
+    QString ordiniPath() const;
 
     void showMessage(const InternetMessage &message) override;
     void dropSession() override;

@@ -28,6 +28,7 @@ long useSsl(FtpSession::Encryption encryption)
 // so the connect timeout, which covers the login, must be well above it.
 constexpr long ConnectTimeoutSeconds = 20;
 constexpr long ResponseTimeoutSeconds = 60;
+constexpr long QuitTimeoutSeconds = 2;
 
 struct SList {
     curl_slist *list = nullptr;
@@ -105,8 +106,12 @@ FtpSession::FtpSession(Account account, InternetErrorSink *sink, TransferProgres
 
 FtpSession::~FtpSession()
 {
-    if (m_curl)
-        curl_easy_cleanup(m_curl);
+    if (!m_curl)
+        return;
+    // Closing says QUIT and waits for the answer: a server that stopped answering must not
+    // hold the program for the whole response time-out.
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, QuitTimeoutSeconds);
+    curl_easy_cleanup(m_curl);
 }
 
 size_t FtpSession::onReply(char *data, size_t size, size_t count, void *self)

@@ -1,6 +1,7 @@
 #include "exchangefixture.h"
 
 #include "dbconnection.h"
+#include "masterschema.h"
 #include "orderschema.h"
 #include "sql.h"
 #include "tabledef.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -142,6 +144,33 @@ TransmissionRequest ExchangeFolder::request() const
 QStringList remoteArchives(const FtpTestServer &server)
 {
     return QDir(server.localPath(Transmission::remoteFolder)).entryList(QDir::Files, QDir::Name);
+}
+
+QStringList ordersInArchive(const QString &cabinet)
+{
+    QTemporaryDir unpacked;
+    if (const auto tool = unpackWithTool(cabinet, unpacked.path()); !tool)
+        return {u"gcab failed: " + tool.error()};
+    auto connection = DbConnection::open(
+        QDir(unpacked.path()).filePath(QFileInfo(cabinet).completeBaseName() + u".mdb"));
+    if (!connection)
+        return {connection.error().message};
+    QStringList numbers;
+    for (const QStringList &row : tableRows(connection->database(), QStringLiteral("ORDNETT")))
+        numbers << row.at(3).section(u'=', 1);
+    return numbers;
+}
+
+bool writeMasterData(const QString &path, const QString &marker, bool allTables)
+{
+    auto connection = DbConnection::create(path);
+    if (!connection)
+        return false;
+    QList<TableDef> tables = MasterSchema::all();
+    if (!allTables)
+        tables = tables.mid(0, 1);
+    tables << TableDef{marker, {{QStringLiteral("x"), ColumnType::text}}, {}};
+    return createTables(connection->database(), tables).has_value();
 }
 
 std::expected<void, QString> unpackWithTool(const QString &cabinet, const QString &folder)

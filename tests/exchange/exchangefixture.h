@@ -50,7 +50,14 @@ public:
         return answers.isEmpty() ? true : answers.takeFirst();
     }
     void showProgress(bool visible) override { progressVisible = visible; }
-    void RefreshSize(qint64, qint64, double) override { ++progressReports; }
+    // Runs on every progress report: a test can change the world while a transfer runs.
+    std::function<void()> onProgress;
+    void RefreshSize(qint64, qint64, double) override
+    {
+        ++progressReports;
+        if (onProgress)
+            onProgress();
+    }
     void yield() override {}
     // A pause of up to a second really passes (the waits for the server's files need real
     // time between listings); a longer one only moves the clock on.
@@ -112,6 +119,13 @@ private:
 
 // The files in the server's /lorvane.
 QStringList remoteArchives(const FtpTestServer &server);
+
+// The order numbers in the ORDNETT of an archive (a cabinet holding NAME.mdb), in row order;
+// a line saying what failed when it cannot be read.
+QStringList ordersInArchive(const QString &cabinet);
+
+// A master-data database with every table (or only the first) and a table named marker.
+bool writeMasterData(const QString &path, const QString &marker, bool allTables = true);
 
 // Unpacks a cabinet with the gcab tool into folder; the tool's output on failure.
 std::expected<void, QString> unpackWithTool(const QString &cabinet, const QString &folder);

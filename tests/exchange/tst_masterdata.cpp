@@ -2,7 +2,6 @@
 #include "dbconnection.h"
 #include "exchangefixture.h"
 #include "headofficeserver.h"
-#include "masterschema.h"
 #include "sql.h"
 
 #include <QDir>
@@ -23,8 +22,6 @@ private slots:
     void failureKeepsTheMasterData();
 
 private:
-    // A master-data database with every table (or only the first) and a table named marker.
-    static bool writeMasterData(const QString &path, const QString &marker, bool allTables = true);
     static bool hasTable(const QString &path, const QString &table);
     QString anagrafica() const { return m_folder->filePath(QStringLiteral("Anagrafica.mdb")); }
 
@@ -32,18 +29,6 @@ private:
     std::unique_ptr<ExchangeFolder> m_folder;
     std::unique_ptr<RecordingListener> m_listener;
 };
-
-bool TestMasterData::writeMasterData(const QString &path, const QString &marker, bool allTables)
-{
-    auto connection = DbConnection::create(path);
-    if (!connection)
-        return false;
-    QList<TableDef> tables = MasterSchema::all();
-    if (!allTables)
-        tables = tables.mid(0, 1);
-    tables << TableDef{marker, {{QStringLiteral("x"), ColumnType::text}}, {}};
-    return createTables(connection->database(), tables).has_value();
-}
 
 bool TestMasterData::hasTable(const QString &path, const QString &table)
 {

@@ -7,14 +7,20 @@
 #include "transferwindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The transfer window over the transmission: its two faces, a transmission started with
 // Trasmetti against a real server, and what Esci does while one runs.
@@ -29,6 +35,7 @@ private slots:
     void trasmettiSendsAndShowsEveryStep();
     void esciWaitsForTheRunningTransmission();
     void failureMessagesGoThroughMessages();
+    void windowAnswersWhileARequestHangs();
     void backupFaceAsksForTheFolderOnceThenBacksUpAndRestores();
 
 private:
@@ -140,7 +147,9 @@ void TestTransferWindow::trasmettiSendsAndShowsEveryStep()
     // An agent chosen in the settings panel but not saved does not transmit.
     m_state.agent = QStringLiteral("999");
 
+    QSignalSpy finished(m_window.get(), &TransferWindow::transmissionFinished);
     QTest::mouseClick(child<FlatButton>("cmdTrasmetti"), Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
     QCOMPARE(m_window->lastOutcome(), Transmission::Outcome::Completed);
     const QStringList lines = listLines();
     QVERIFY2(lines.size() > 10, qPrintable(lines.join(u'\n')));
@@ -175,19 +184,20 @@ void TestTransferWindow::esciWaitsForTheRunningTransmission()
     m_window->flbAggiorna_Click();
     QSignalSpy closed(m_window.get(), &TransferWindow::closed);
 
-    // Fires at the first yield of the running transmission: closing, Esci and a second
-    // Trasmetti all wait for it to end.
-    bool tried = false;
-    QTimer::singleShot(0, m_window.get(), [&] {
-        tried = true;
-        QVERIFY(!child<FlatButton>("cmdEsci")->isEnabled());
-        QVERIFY(!child<FlatButton>("cmdTrasmetti")->isEnabled());
-        m_window->close();
-        m_window->cmdEsci_Click();
-        m_window->cmdTrasmetti_Click();
-    });
+    // While the transmission runs, closing, Esci and a second Trasmetti all wait for it to
+    // end, under the busy pointer.
+    QSignalSpy finished(m_window.get(), &TransferWindow::transmissionFinished);
     m_window->cmdTrasmetti_Click();
-    QVERIFY(tried);
+    QVERIFY(m_window->transmitting());
+    QVERIFY(!child<FlatButton>("cmdEsci")->isEnabled());
+    QVERIFY(!child<FlatButton>("cmdTrasmetti")->isEnabled());
+    QCOMPARE(m_window->cursor().shape(), Qt::BusyCursor);
+    m_window->close();
+    m_window->cmdEsci_Click();
+    m_window->cmdTrasmetti_Click();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(m_window->lastOutcome(), Transmission::Outcome::Completed);
     QVERIFY(m_window->isVisible());
     QCOMPARE(closed.size(), 0);
@@ -204,11 +214,58 @@ void TestTransferWindow::failureMessagesGoThroughMessages()
     m_folder->writeIni(QStringLiteral("[server]\n"));
     m_state.language = QStringLiteral("IN");
     m_window->flbAggiorna_Click();
+    QSignalSpy finished(m_window.get(), &TransferWindow::transmissionFinished);
     QTest::mouseClick(child<FlatButton>("cmdTrasmetti"), Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
     QCOMPARE(m_window->lastOutcome(), Transmission::Outcome::Failed);
     QCOMPARE(m_messages.shown().size(), 1);
     QVERIFY2(m_messages.lastText().startsWith(u"No update server configured"),
              qPrintable(m_messages.lastText()));
+}
+
+// The compression request goes to a server that takes the connection and never answers:
+// the request waits its whole time-out, and the window goes on answering meanwhile.
+void TestTransferWindow::windowAnswersWhileARequestHangs()
+{
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(silent >= 0);
+    const auto closeSilent = qScopeGuard([silent] { ::close(silent); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QCOMPARE(::bind(silent, reinterpret_cast<sockaddr *>(&address), length), 0);
+    QCOMPARE(::listen(silent, 4), 0);
+    QCOMPARE(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    m_folder->pointAt(server, QStringLiteral("http_port=%1\n").arg(ntohs(address.sin_port)));
+    m_folder->setUpdateType(QStringLiteral("A"));
+    m_folder->setMasterDataOptions(ExchangeFolder::agent, false, true, false);
+    m_window->transmission().setServerWait(1);
+    m_window->flbAggiorna_Click();
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    QSignalSpy finished(m_window.get(), &TransferWindow::transmissionFinished);
+    const QElapsedTimer run = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    sinceTick.start();
+    ticks.start(10);
+    QTest::mouseClick(child<FlatButton>("cmdTrasmetti"), Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+    ticks.stop();
+    QVERIFY2(run.elapsed() > 10000, "the request should have waited for its time-out");
+    QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
+    QCOMPARE(m_window->lastOutcome(), Transmission::Outcome::Failed);
+    QVERIFY2(listLines().contains(QStringLiteral("Inizio compressione dati sul server.")),
+             qPrintable(listLines().join(u'\n')));
 }
 
 void TestTransferWindow::backupFaceAsksForTheFolderOnceThenBacksUpAndRestores()

@@ -1,4 +1,5 @@
 #include "cabinet.h"
+#include "cuttingproxy.h"
 #include "dbconnection.h"
 #include "exchangefixture.h"
 #include "sql.h"
@@ -8,8 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +30,9 @@ private slots:
     void failureLeavesEveryOrderMarked_data();
     void failureLeavesEveryOrderMarked();
     void droppedUploadSendsTheSameOrdersNextTime();
+    void aCutLinkIsSettledAtTheNextRun_data();
+    void aCutLinkIsSettledAtTheNextRun();
+    void aMarkingThatDidNotCommitFailsTheRun();
     void anOrderChangedWhileSentIsNotMarked_data();
     void anOrderChangedWhileSentIsNotMarked();
     void twoTransmissionsInOneMinuteBothArrive_data();
@@ -65,18 +72,7 @@ void TestTransmission::storeOrders(ExchangeFolder &folder)
 
 QStringList TestTransmission::ordersInArchive(const FtpTestServer &server, const QString &name)
 {
-    QTemporaryDir unpacked;
-    const auto tool = unpackWithTool(
-        server.localPath(Transmission::remoteFolder + u'/' + name + u".cab"), unpacked.path());
-    if (!tool)
-        return {u"gcab failed: " + tool.error()};
-    auto connection = DbConnection::open(QDir(unpacked.path()).filePath(name + u".mdb"));
-    if (!connection)
-        return {connection.error().message};
-    QStringList numbers;
-    for (const QStringList &row : tableRows(connection->database(), QStringLiteral("ORDNETT")))
-        numbers << row.at(3).section(u'=', 1);
-    return numbers;
+    return ::ordersInArchive(server.localPath(Transmission::remoteFolder + u'/' + name + u".cab"));
 }
 
 void TestTransmission::sendsTheMarkedOrdersInTheTransferLayout_data()
@@ -368,23 +364,134 @@ void TestTransmission::droppedUploadSendsTheSameOrdersNextTime()
              (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
 }
 
+void TestTransmission::aCutLinkIsSettledAtTheNextRun_data()
+{
+    QTest::addColumn<QString>("command"); // whose reply never reaches the program
+    QTest::addColumn<QString>("settled"); // the line of the next run
+    QTest::addColumn<QString>("archive"); // the one archive head office holds at the end
+    // The server renamed the archive: head office has the orders, which must not go again.
+    QTest::newRow("reply to the rename lost")
+        << u"RNTO"_s
+        << u"L'archivio 01212071655 è già sul server: i suoi ordini vengono segnati come "
+           u"inviati."_s
+        << u"01212071655"_s;
+    // The whole archive arrived under its temporary name only: head office never reads it.
+    QTest::newRow("reply to the upload lost")
+        << u"STOR"_s
+        << u"L'archivio 01212071655 non è arrivato al server: i suoi ordini saranno inviati "
+           u"di nuovo."_s
+        << u"01212071657"_s;
+}
+
+// The link breaks at the moment the server has done a step and the program has not heard
+// of it: the next run asks the server what it holds, and every order arrives once.
+void TestTransmission::aCutLinkIsSettledAtTheNextRun()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, settled);
+    QFETCH(QString, archive);
+    storeOrders(*m_folder);
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    {
+        CuttingProxy proxy(server.port(), {.replyToCommand = command});
+        QVERIFY2(proxy.isRunning(), qPrintable(proxy.errorString()));
+        m_folder->writeIni(QStringLiteral("[server]\nhost=%1\nftp_port=%2\nuser=%3\npassword=%4\n")
+                               .arg(FtpTestServer::host())
+                               .arg(proxy.port())
+                               .arg(FtpTestServer::user(), FtpTestServer::password()));
+        Transmission transmission(*m_listener, m_clock);
+        QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Failed,
+                 qPrintable(m_listener->log()));
+        QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("1/0"));
+    }
+
+    m_folder->pointAt(server);
+    m_clock.set(m_clock.now().addSecs(120));
+    Transmission transmission(*m_listener, m_clock);
+    const Transmission::Outcome next = transmission.cmdTrasmetti(m_folder->request());
+    QVERIFY2(m_listener->lines.contains(settled), qPrintable(m_listener->log()));
+    QCOMPARE(next, command == u"RNTO" ? Transmission::Outcome::NothingToSend
+                                      : Transmission::Outcome::Completed);
+    QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("0/0"));
+    QCOMPARE(m_folder->state(QStringLiteral("000002")), QStringLiteral("0/0"));
+    QStringList complete = remoteArchives(server).filter(QRegularExpression(u"\\.cab$"_s));
+    QCOMPARE(complete, QStringList{archive + u".cab"});
+    QCOMPARE(ordersInArchive(server, archive),
+             (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+    // The history shows the archive with the run that sent it.
+    QCOMPARE(TransmissionHistory(m_folder->ordiniPath()).ordersOf(archive)->value(),
+             (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
+}
+
+// The marking's commit fails after its rows were read (a full disk, here a file size
+// limit): the run fails, and the next one finds the archive on the server and marks it.
+void TestTransmission::aMarkingThatDidNotCommitFailsTheRun()
+{
+    for (int order = 1; order <= 150; ++order)
+        m_folder->addOrder({QStringLiteral("%1").arg(order, 6, 10, QChar(u'0'))});
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    // Set while the recorded archive travels: the write-ahead log that takes the marking
+    // can no longer grow.
+    m_listener->onProgress = [&] {
+        rlimit small = before;
+        small.rlim_cur = 40 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    };
+    Transmission transmission(*m_listener, m_clock);
+    const Transmission::Outcome first = transmission.cmdTrasmetti(m_folder->request());
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    m_listener->onProgress = nullptr;
+
+    QVERIFY2(first == Transmission::Outcome::Failed, qPrintable(m_listener->log()));
+    QVERIFY2(!m_listener->lines.contains(QStringLiteral("AGGIORNAMENTO COMPLETATO!")),
+             qPrintable(m_listener->log()));
+    QVERIFY2(!m_listener->lines.filter(u"Impossibile segnare gli ordini come inviati"_s).isEmpty(),
+             qPrintable(m_listener->log()));
+    QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("1/0"));
+
+    m_clock.set(m_clock.now().addSecs(120));
+    QCOMPARE(transmission.cmdTrasmetti(m_folder->request()), Transmission::Outcome::NothingToSend);
+    QVERIFY2(m_listener->lines.contains(u"L'archivio 01212071655 è già sul server: i suoi ordini "
+                                        u"vengono segnati come inviati."_s),
+             qPrintable(m_listener->log()));
+    QVERIFY2(m_listener->lines.contains(u"Ordini segnati come inviati: 150"_s),
+             qPrintable(m_listener->log()));
+    QCOMPARE(m_folder->state(QStringLiteral("000150")), QStringLiteral("0/0"));
+    QCOMPARE(remoteArchives(server), QStringList{u"01212071655.cab"_s});
+}
+
 void TestTransmission::anOrderChangedWhileSentIsNotMarked_data()
 {
     QTest::addColumn<QStringList>("meanwhile"); // statements on the order database
     QTest::addColumn<QString>("state");         // of 000001 afterwards
+    QTest::addColumn<QString>("said");          // about 000001
     QTest::newRow("a line changed")
         << QStringList{u"UPDATE ORDNETC SET NETC_QTATAGLIE1 = '9' WHERE NETT_RIFORDINE = '000001'"_s}
-        << u"1/0"_s;
+        << u"1/0"_s
+        << u"Ordine 000001 modificato durante l'invio: resta com'è ora, da inviare di nuovo."_s;
     QTest::newRow("suspended")
         << QStringList{u"UPDATE ORDNETT SET FlagParziale = 1 WHERE NETT_RIFORDINE = '000001'"_s}
-        << u"1/1"_s;
+        << u"1/1"_s << u"Ordine 000001 sospeso durante l'invio: resta sospeso."_s;
+    QTest::newRow("deleted")
+        << QStringList{u"DELETE FROM ORDNETN WHERE NETT_RIFORDINE = '000001'"_s,
+                       u"DELETE FROM ORDNETC WHERE NETT_RIFORDINE = '000001'"_s,
+                       u"DELETE FROM ORDNETT WHERE NETT_RIFORDINE = '000001'"_s}
+        << u"missing"_s << u"Ordine 000001 cancellato durante l'invio."_s;
     // A save writes the order's rows anew: the same contents count as the order sent.
     QTest::newRow("saved again unchanged")
         << QStringList{u"CREATE TEMP TABLE kept AS SELECT * FROM ORDNETC WHERE NETT_RIFORDINE = "
                        u"'000001'"_s,
                        u"DELETE FROM ORDNETC WHERE NETT_RIFORDINE = '000001'"_s,
                        u"INSERT INTO ORDNETC SELECT * FROM kept"_s}
-        << u"0/0"_s;
+        << u"0/0"_s << QString();
 }
 
 // Head office gets the orders as they were copied; one saved again with other contents (or
@@ -393,6 +500,7 @@ void TestTransmission::anOrderChangedWhileSentIsNotMarked()
 {
     QFETCH(QStringList, meanwhile);
     QFETCH(QString, state);
+    QFETCH(QString, said);
     storeOrders(*m_folder);
     FtpTestServer server;
     QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
@@ -415,10 +523,9 @@ void TestTransmission::anOrderChangedWhileSentIsNotMarked()
     QCOMPARE(m_folder->state(QStringLiteral("000002")), QStringLiteral("0/0"));
     const bool marked = state == u"0/0";
     QCOMPARE(m_listener->lines.contains(QStringLiteral("Ordini segnati come inviati: 1")), !marked);
-    QCOMPARE(m_listener->lines.contains(
-                 u"Ordine 000001 modificato durante l'invio: resta com'è ora, da inviare di "
-                 u"nuovo."_s),
-             !marked);
+    if (!said.isEmpty())
+        QVERIFY2(m_listener->lines.contains(said), qPrintable(m_listener->log()));
+    QCOMPARE(m_listener->lines.filter(u"Ordine 000001 "_s).size(), marked ? 0 : 1);
 }
 
 void TestTransmission::twoTransmissionsInOneMinuteBothArrive_data()
@@ -497,13 +604,17 @@ void TestTransmission::historyRecordsEveryRun()
         QVERIFY(!connection->database().tables().contains(QStringLiteral("Trasmissioni")));
     }
 
+    // An earlier run ended by a kill: it never got to record its end.
+    QVERIFY_OK(history.begin(m_clock.now().addSecs(-3600), QStringLiteral("O")));
+
     const QDateTime started = m_clock.now();
     Transmission transmission(*m_listener, m_clock);
     transmission.cmdTrasmetti(m_folder->request());
 
     const auto records = history.all();
     QVERIFY2(records, qPrintable(records.error().message));
-    QCOMPARE(records->size(), 1);
+    QCOMPARE(records->size(), 2);
+    QCOMPARE(records->last().result, TransmissionRecord::interrupted);
     const TransmissionRecord &run = records->first();
     QCOMPARE(run.result, result);
     QCOMPARE(run.failedStep, step);
@@ -519,8 +630,9 @@ void TestTransmission::historyRecordsEveryRun()
         QCOMPARE(run.orders, (QStringList{QStringLiteral("000001"), QStringLiteral("000002")}));
         QCOMPARE(history.lastSending(QStringLiteral("000002"))->value().archive, name);
     } else {
-        // Orders head office did not receive are not recorded as sent.
+        // Orders head office did not receive are not recorded as sent, nor an archive.
         QVERIFY(run.orders.isEmpty());
+        QCOMPARE(run.archive, QString());
         QVERIFY(!history.lastSending(QStringLiteral("000001"))->has_value());
         QCOMPARE(history.ordersOf(name)->has_value(), false);
     }

@@ -1,4 +1,5 @@
 #include "cftp.h"
+#include "cuttingproxy.h"
 #include "ftpsession.h"
 #include "ftptestserver.h"
 #include "ftptestutil.h"
@@ -6,6 +7,7 @@
 #include "recordingftpsink.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
@@ -26,6 +28,7 @@ private slots:
     void tooManyUsers();
     void controlConnectionStaysOpen();
     void connectionClosedWhileIdleIsOpenedAgain();
+    void closingDoesNotWaitForASilentServer();
     void listing_data();
     void listing();
     void changeDirectory_data();
@@ -240,6 +243,22 @@ void TestCftp::controlConnectionStaysOpen()
     QVERIFY_FTP(ftp->Refresh());
     QVERIFY_FTP(ftp->RemoveDirectory("kept"));
     QCOMPARE(server.connectionsOpened(), 1);
+}
+
+// The server takes QUIT and never answers: closing the session gives up within seconds,
+// not after the minute a response may take.
+void TestCftp::closingDoesNotWaitForASilentServer()
+{
+    CuttingProxy proxy(m_server->port(), {.stallAtCommand = QStringLiteral("QUIT")});
+    QVERIFY2(proxy.isRunning(), qPrintable(proxy.errorString()));
+    RecordingFtpSink sink;
+    auto ftp = newSession(*m_server, sink);
+    ftp->setPort(proxy.port());
+    QVERIFY_FTP(ftp->Login());
+    QElapsedTimer closing;
+    closing.start();
+    ftp.reset();
+    QVERIFY2(closing.elapsed() < 5000, qPrintable(QString::number(closing.elapsed())));
 }
 
 void TestCftp::connectionClosedWhileIdleIsOpenedAgain()
