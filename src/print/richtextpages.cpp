@@ -113,9 +113,8 @@ QList<qreal> cutPositions(const QTextDocument &document)
         if (!lines || lines->lineCount() == 0)
             continue;
         // Lines are placed within their block, blocks within their frame (a table cell):
-        // the block's bounding rectangle gives where the frame is.
-        const qreal origin = layout->blockBoundingRect(block).top() - lines->boundingRect().top() +
-                             lines->position().y();
+        // the block's bounding rectangle in the document gives where its lines start.
+        const qreal origin = layout->blockBoundingRect(block).top() - lines->boundingRect().top();
         QTextTable *table = QTextCursor(block).currentTable();
         if (!table) {
             for (int i = 0; i < lines->lineCount(); ++i) {
@@ -130,7 +129,7 @@ QList<qreal> cutPositions(const QTextDocument &document)
         const qreal bottom =
             origin + last.y() + last.height() +
             (format.bottomPadding() + format.bottomBorder()) * unitsPerPixel(document);
-        const auto key = qMakePair<const QTextTable *, int>(table, cell.row() + cell.rowSpan() - 1);
+        const QPair<const QTextTable *, int> key(table, cell.row() + cell.rowSpan() - 1);
         rowBottoms[key] = std::max(rowBottoms.value(key), bottom);
     }
     for (const qreal bottom : std::as_const(rowBottoms))

@@ -477,11 +477,19 @@ private:
         format.setTextIndent(qreal(style.firstIndent) / twipsPerPixel);
         format.setTopMargin(qreal(style.spaceBefore) / twipsPerPixel);
         format.setBottomMargin(qreal(style.spaceAfter) / twipsPerPixel);
-        QList<QTextOption::Tab> tabs = style.tabs;
-        // A hanging paragraph (a numbered or bulleted one) tabs from its marker to the
-        // text's indent, as word processors do.
-        if (tabs.isEmpty() && style.firstIndent < 0 && style.leftIndent > 0)
-            tabs << QTextOption::Tab(qreal(style.leftIndent) / twipsPerPixel, QTextOption::LeftTab);
+        // RTF measures tab stops from the text's left edge, Qt from where the first line
+        // starts; a hanging paragraph (a numbered or bulleted one) without stops of its own
+        // tabs from its marker to the text's indent, as word processors do.
+        const int lineStart = style.leftIndent + style.firstIndent;
+        QList<QTextOption::Tab> tabs;
+        for (QTextOption::Tab tab : style.tabs) {
+            tab.position -= qreal(lineStart) / twipsPerPixel;
+            if (tab.position > 0)
+                tabs << tab;
+        }
+        if (style.tabs.isEmpty() && style.firstIndent < 0 && style.leftIndent > 0)
+            tabs << QTextOption::Tab(qreal(-style.firstIndent) / twipsPerPixel,
+                                     QTextOption::LeftTab);
         if (!tabs.isEmpty())
             format.setTabPositions(tabs);
         return format;
@@ -498,8 +506,10 @@ private:
     // table when a paragraph outside it follows.
     void placeCursor(bool rowNeeded)
     {
-        if (m_tables.inRow())
+        if (m_tables.inRow()) {
+            m_tables.enterCell();
             return;
+        }
         if (rowNeeded || state().paragraph.inTable)
             m_tables.startRow(m_rowDefinition, m_colours);
         else
@@ -521,8 +531,13 @@ private:
         flushText();
         placeCursor(rowNeeded);
         m_cursor.setBlockFormat(blockFormat(state().paragraph));
-        // An empty paragraph keeps the height of the font it was written in.
-        m_cursor.setBlockCharFormat(charFormat(state().chars));
+        // An empty paragraph keeps the height of the font it was written in. The first
+        // paragraph of a table cell shares its character format with the cell's own
+        // (borders, padding, shading), which must stay.
+        if (m_tables.inRow())
+            m_cursor.mergeBlockCharFormat(charFormat(state().chars));
+        else
+            m_cursor.setBlockCharFormat(charFormat(state().chars));
     }
 
     void endParagraph()
@@ -545,7 +560,10 @@ private:
     {
         if (state().destination != Destination::Text)
             return;
-        closeParagraph(true);
+        flushText();
+        if (!m_tables.inRow())
+            placeCursor(true); // a row with nothing written in it
+        m_cursor.setBlockFormat(blockFormat(state().paragraph));
         m_tables.endRow();
     }
 
@@ -554,7 +572,7 @@ private:
         // The bytes are data, never text; their length cannot run past the input.
         const qsizetype count = std::min<qsizetype>(m_input.size() - m_pos, std::max(0, parameter));
         if (state().destination == Destination::Picture && m_picture)
-            m_picture->addBinary(QByteArrayView(m_input).mid(m_pos, count));
+            m_picture->addBinary(QByteArrayView(m_input).sliced(m_pos, count));
         m_pos += count;
     }
 

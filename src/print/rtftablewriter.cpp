@@ -120,15 +120,22 @@ void RtfTableWriter::startRow(const RtfRowDefinition &definition, const QList<QC
 
 void RtfTableWriter::nextCell()
 {
-    if (m_column + 1 >= m_table->columns()) {
-        // A row that defines no cells grows one per "\cell"; a defined row keeps what
-        // follows its last cell in that cell.
-        if (!m_definition.cells().isEmpty())
-            return;
-        m_table->appendColumns(1);
-    }
+    // A cell beyond the last one is made only when something is written into it.
     ++m_column;
-    m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
+    if (m_column < m_table->columns())
+        m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
+}
+
+void RtfTableWriter::enterCell()
+{
+    if (m_column >= m_table->columns()) {
+        if (!m_definition.cells().isEmpty()) {
+            m_column = m_table->columns() - 1;
+            return; // the cursor stays where the last cell's text ends
+        }
+        m_table->appendColumns(m_column - m_table->columns() + 1);
+        m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
+    }
 }
 
 void RtfTableWriter::endRow()

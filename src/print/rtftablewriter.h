@@ -19,8 +19,11 @@ public:
     bool inRow() const { return m_inRow; }
     // Opens a row laid out as defined, in the table just written when its columns match.
     void startRow(const RtfRowDefinition &definition, const QList<QColor> &colours);
-    // "\cell": the cursor moves to the next cell (a row without definitions grows one).
+    // "\cell": what follows belongs to the next cell.
     void nextCell();
+    // Puts the cursor in the current cell before anything is written: a row without
+    // definitions grows a cell for it; a defined row keeps what follows its last cell there.
+    void enterCell();
     // "\row": the cursor moves behind the table.
     void endRow();
     // Anything but a table row follows: the next row starts a new table.
