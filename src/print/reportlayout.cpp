@@ -1,5 +1,7 @@
 #include "reportlayout.h"
 
+#include "richtextpages.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QImage>
@@ -299,20 +301,13 @@ private:
         document->documentLayout()->setPaintDevice(twipDevice());
         document->setDocumentMargin(0);
         document->setTextWidth(m_setup.bodyWidth());
+        RichTextPages::fitToWidth(*document, m_setup.bodyWidth());
         // Asking for the size lays the whole document out; until then later blocks may
         // have no lines yet.
         const qreal height = document->size().height();
 
-        // The document is cut between lines only.
-        QList<qreal> lineBottoms;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            const QTextLayout *layout = block.layout();
-            for (int i = 0; layout && i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
-                lineBottoms << layout->position().y() + line.y() + line.height();
-            }
-        }
-        std::ranges::sort(lineBottoms);
+        // The document is cut between lines only, and never inside a table row.
+        const QList<qreal> lineBottoms = RichTextPages::cutPositions(*document);
         if (lineBottoms.isEmpty())
             return;
         const qreal end = std::max(lineBottoms.last(), height);

@@ -1,5 +1,9 @@
 #include "rtfreader.h"
 
+#include "rtfcodepage.h"
+#include "rtfrowdefinition.h"
+#include "rtftablewriter.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -8,9 +12,14 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextOption>
+#include <QUrl>
 #include <algorithm>
-#include <array>
+#include <optional>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace RtfReader {
 
@@ -21,21 +30,9 @@ constexpr int maxWordLength = 32; // longer control words are cut, as RTF itself
 constexpr int maxParameterDigits = 10;
 constexpr int defaultHalfPoints = 24;
 constexpr int twipsPerPixel = 15; // block lengths are pixels of a 96 dpi screen
+constexpr int defaultTabTwips = 720;
 
-// Windows-1252 for 0x80..0x9F; the other bytes are Latin-1.
-constexpr std::array<char16_t, 32> cp1252High = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-QChar fromCp1252(unsigned char byte)
-{
-    if (byte >= 0x80 && byte < 0xA0)
-        return QChar(cp1252High[byte - 0x80]);
-    return QChar(char16_t(byte));
-}
-
-enum class Destination { Text, FontTable, ColourTable, Skip };
+enum class Destination { Text, FontTable, ColourTable, Picture, Skip };
 
 struct CharStyle {
     bool bold = false;
@@ -56,6 +53,9 @@ struct ParagraphStyle {
     int firstIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    bool inTable = false;
+    QList<QTextOption::Tab> tabs; // positions in twips from the left margin
+    QTextOption::TabType nextTabType = QTextOption::LeftTab;
 };
 
 struct GroupState {
@@ -68,68 +68,36 @@ struct GroupState {
 // Destinations whose content is never shown.
 bool isSkippedDestination(const QByteArray &word)
 {
-    static const QList<QByteArray> skipped = {"stylesheet",
-                                              "info",
-                                              "pict",
-                                              "object",
-                                              "header",
-                                              "headerl",
-                                              "headerr",
-                                              "headerf",
-                                              "footer",
-                                              "footerl",
-                                              "footerr",
-                                              "footerf",
-                                              "footnote",
-                                              "annotation",
-                                              "fldinst",
-                                              "themedata",
-                                              "colorschememapping",
-                                              "latentstyles",
-                                              "datastore",
-                                              "listtable",
-                                              "listoverridetable",
-                                              "rsidtbl",
-                                              "generator",
-                                              "xmlnstbl",
-                                              "filetbl",
-                                              "revtbl",
-                                              "pgdsctbl",
-                                              "mmathPr",
-                                              "nonshppict",
-                                              "shp",
-                                              "bkmkstart",
-                                              "bkmkend",
-                                              "atnid",
-                                              "atnauthor",
-                                              "template",
-                                              "operator",
-                                              "author",
-                                              "title",
-                                              "subject",
-                                              "keywords",
-                                              "comment",
-                                              "doccomm",
-                                              "company",
-                                              "falt",
-                                              "panose",
-                                              "xe",
-                                              "tc",
-                                              "txe"};
+    static const QList<QByteArray> skipped = {
+        "stylesheet",   "info",      "object",    "header",
+        "headerl",      "headerr",   "headerf",   "footer",
+        "footerl",      "footerr",   "footerf",   "footnote",
+        "annotation",   "fldinst",   "themedata", "colorschememapping",
+        "latentstyles", "datastore", "listtable", "listoverridetable",
+        "rsidtbl",      "generator", "xmlnstbl",  "filetbl",
+        "revtbl",       "pgdsctbl",  "mmathPr",   "nonshppict",
+        "shp",          "bkmkstart", "bkmkend",   "atnid",
+        "atnauthor",    "template",  "operator",  "author",
+        "title",        "subject",   "keywords",  "comment",
+        "doccomm",      "company",   "falt",      "panose",
+        "xe",           "tc",        "txe"};
     return skipped.contains(word);
 }
 
 class Parser final {
 public:
-    explicit Parser(const QByteArray &input)
+    Parser(const QByteArray &input, QList<RtfPicture::Skipped> *skipped)
         : m_input(input)
+        , m_skipped(skipped)
         , m_document(std::make_unique<QTextDocument>())
         , m_cursor(m_document.get())
+        , m_tables(m_cursor)
     {
         m_stack.push_back(GroupState());
         QFont font(QStringLiteral("Arial"));
         font.setPointSizeF(defaultHalfPoints / 2.0);
         m_document->setDefaultFont(font);
+        setDefaultTab(defaultTabTwips);
     }
 
     std::unique_ptr<QTextDocument> run()
@@ -180,11 +148,18 @@ private:
         if (closing == Destination::FontTable)
             endFontEntry();
         m_stack.pop_back();
+        if (closing == Destination::Picture && state().destination != Destination::Picture)
+            endPicture();
         m_skipFallback = 0;
     }
 
     void readByte(unsigned char byte)
     {
+        if (state().destination == Destination::Picture) {
+            if (const int digit = hexValue(char(byte)); digit >= 0 && m_picture)
+                m_picture->addHexDigit(digit);
+            return;
+        }
         // Line ends in RTF source are not text; other control bytes are noise.
         if (byte == '\r' || byte == '\n' || byte == 0)
             return;
@@ -194,7 +169,7 @@ private:
         }
         if (byte < 0x20)
             return;
-        appendChar(fromCp1252(byte));
+        appendChar(m_codePage.decode(byte));
     }
 
     void readControl()
@@ -247,7 +222,7 @@ private:
                 return;
             }
             m_pos += 2;
-            appendChar(fromCp1252(static_cast<unsigned char>(high * 16 + low)));
+            appendChar(m_codePage.decode(static_cast<unsigned char>(high * 16 + low)));
             return;
         }
         case '*':
@@ -281,19 +256,65 @@ private:
         ParagraphStyle &paragraph = current.paragraph;
         const bool on = !hasParameter || parameter != 0;
 
-        if (word == "par" || word == "sect" || word == "page" || word == "row")
+        if (word == "bin") {
+            binary(parameter);
+            return;
+        }
+        if (current.destination == Destination::Picture) {
+            if (m_picture)
+                m_picture->controlWord(word, hasParameter, parameter);
+            return;
+        }
+        // Row layouts written inside destinations not shown (a nested table's own layout)
+        // must not change the rows that are shown.
+        if (current.destination == Destination::Text &&
+            m_rowDefinition.controlWord(word, hasParameter, parameter))
+            return;
+
+        if (word == "par" || word == "sect" || word == "page" || word == "nestrow")
             endParagraph();
-        else if (word == "line")
+        else if (word == "cell")
+            endCell();
+        else if (word == "row")
+            endRow();
+        else if (word == "intbl") {
+            // Text before the table ends where the table starts.
+            if (!paragraph.inTable && current.destination == Destination::Text)
+                flushText();
+            paragraph.inTable = true;
+        } else if (word == "line")
             appendChar(QChar::LineSeparator);
-        else if (word == "tab" || word == "cell")
+        else if (word == "tab" || word == "nestcell")
             appendText(QStringLiteral("\t"));
-        else if (word == "u")
+        else if (word == "pict") {
+            if (current.destination == Destination::Text) {
+                current.destination = Destination::Picture;
+                m_picture.emplace();
+            }
+        } else if (word == "shppict")
+            // The picture of a shape: shown where the group around it shows text. Its
+            // "\nonshppict" twin is for readers that cannot draw it and stays unread.
+            current.destination =
+                m_stack.size() > 1 ? m_stack.at(m_stack.size() - 2).destination : Destination::Text;
+        else if (word == "ansicpg")
+            m_codePage = RtfCodePage(parameter);
+        else if (word == "deftab")
+            setDefaultTab(std::clamp(parameter, 1, 20000));
+        else if (word == "tqr")
+            paragraph.nextTabType = QTextOption::RightTab;
+        else if (word == "tqc")
+            paragraph.nextTabType = QTextOption::CenterTab;
+        else if (word == "tqdec")
+            paragraph.nextTabType = QTextOption::DelimiterTab;
+        else if (word == "tx" || word == "tb") {
+            paragraph.tabs << QTextOption::Tab(
+                qreal(length(parameter)) / twipsPerPixel, paragraph.nextTabType,
+                paragraph.nextTabType == QTextOption::DelimiterTab ? QChar(u',') : QChar());
+            paragraph.nextTabType = QTextOption::LeftTab;
+        } else if (word == "u")
             unicode(parameter);
         else if (word == "uc")
             current.unicodeSkip = std::clamp(parameter, 0, 10);
-        else if (word == "bin")
-            // Binary data is skipped unread; its length cannot run past the input.
-            m_pos = std::min<qsizetype>(m_input.size(), m_pos + std::max(0, parameter));
         else if (word == "fonttbl")
             current.destination = Destination::FontTable;
         else if (word == "colortbl")
@@ -395,6 +416,7 @@ private:
     {
         switch (state().destination) {
         case Destination::Skip:
+        case Destination::Picture:
             return;
         case Destination::FontTable:
             m_fontName += text;
@@ -455,34 +477,138 @@ private:
         format.setTextIndent(qreal(style.firstIndent) / twipsPerPixel);
         format.setTopMargin(qreal(style.spaceBefore) / twipsPerPixel);
         format.setBottomMargin(qreal(style.spaceAfter) / twipsPerPixel);
+        // RTF measures tab stops from the text's left edge, Qt from where the first line
+        // starts; a hanging paragraph (a numbered or bulleted one) without stops of its own
+        // tabs from its marker to the text's indent, as word processors do.
+        const int lineStart = style.leftIndent + style.firstIndent;
+        QList<QTextOption::Tab> tabs;
+        for (QTextOption::Tab tab : style.tabs) {
+            tab.position -= qreal(lineStart) / twipsPerPixel;
+            if (tab.position > 0)
+                tabs << tab;
+        }
+        if (style.tabs.isEmpty() && style.firstIndent < 0 && style.leftIndent > 0)
+            tabs << QTextOption::Tab(qreal(-style.firstIndent) / twipsPerPixel,
+                                     QTextOption::LeftTab);
+        if (!tabs.isEmpty())
+            format.setTabPositions(tabs);
         return format;
+    }
+
+    void setDefaultTab(int twips)
+    {
+        QTextOption option = m_document->defaultTextOption();
+        option.setTabStopDistance(qreal(twips) / twipsPerPixel);
+        m_document->setDefaultTextOption(option);
+    }
+
+    // Puts the cursor where the current paragraph belongs: in a table row, or behind the
+    // table when a paragraph outside it follows.
+    void placeCursor(bool rowNeeded)
+    {
+        if (m_tables.inRow()) {
+            m_tables.enterCell();
+            return;
+        }
+        if (rowNeeded || state().paragraph.inTable)
+            m_tables.startRow(m_rowDefinition, m_colours);
+        else
+            m_tables.close();
     }
 
     void flushText()
     {
         if (m_pending.isEmpty())
             return;
+        placeCursor(false);
         m_cursor.insertText(m_pending, charFormat(m_pendingStyle));
         m_pending.clear();
+    }
+
+    // Ends the paragraph being written without opening the next one.
+    void closeParagraph(bool rowNeeded)
+    {
+        flushText();
+        placeCursor(rowNeeded);
+        m_cursor.setBlockFormat(blockFormat(state().paragraph));
+        // An empty paragraph keeps the height of the font it was written in. The first
+        // paragraph of a table cell shares its character format with the cell's own
+        // (borders, padding, shading), which must stay.
+        if (m_tables.inRow())
+            m_cursor.mergeBlockCharFormat(charFormat(state().chars));
+        else
+            m_cursor.setBlockCharFormat(charFormat(state().chars));
     }
 
     void endParagraph()
     {
         if (state().destination != Destination::Text)
             return;
-        flushText();
-        m_cursor.setBlockFormat(blockFormat(state().paragraph));
-        // An empty paragraph keeps the height of the font it was written in.
-        m_cursor.setBlockCharFormat(charFormat(state().chars));
+        closeParagraph(false);
         m_cursor.insertBlock();
+    }
+
+    void endCell()
+    {
+        if (state().destination != Destination::Text)
+            return;
+        closeParagraph(true);
+        m_tables.nextCell();
+    }
+
+    void endRow()
+    {
+        if (state().destination != Destination::Text)
+            return;
+        flushText();
+        if (!m_tables.inRow())
+            placeCursor(true); // a row with nothing written in it
+        m_cursor.setBlockFormat(blockFormat(state().paragraph));
+        m_tables.endRow();
+    }
+
+    void binary(int parameter)
+    {
+        // The bytes are data, never text; their length cannot run past the input.
+        const qsizetype count = std::min<qsizetype>(m_input.size() - m_pos, std::max(0, parameter));
+        if (state().destination == Destination::Picture && m_picture)
+            m_picture->addBinary(QByteArrayView(m_input).sliced(m_pos, count));
+        m_pos += count;
+    }
+
+    void endPicture()
+    {
+        if (!m_picture)
+            return;
+        const auto shown = m_picture->decode();
+        m_picture.reset();
+        if (!shown) {
+            if (m_skipped)
+                *m_skipped << shown.error();
+            return;
+        }
+        flushText();
+        placeCursor(false);
+        const QUrl name(u"rtf-picture:%1"_s.arg(++m_pictureCount));
+        m_document->addResource(QTextDocument::ImageResource, name, shown->image);
+        QTextImageFormat format;
+        format.merge(charFormat(state().chars));
+        format.setName(name.toString());
+        format.setWidth(shown->size.width());
+        format.setHeight(shown->size.height());
+        m_cursor.insertImage(format);
     }
 
     void finish()
     {
         flushText();
+        m_tables.close();
         m_cursor.setBlockFormat(blockFormat(state().paragraph));
-        // The last "\par" of a file opens no paragraph of its own.
-        if (m_cursor.block().text().isEmpty() && m_cursor.block().previous().isValid())
+        // The last "\par" of a file opens no paragraph of its own; a table before it keeps
+        // the paragraph that follows every table.
+        const QTextBlock previous = m_cursor.block().previous();
+        if (m_cursor.block().text().isEmpty() && previous.isValid() &&
+            !QTextCursor(previous).currentTable() && !QTextCursor(m_cursor.block()).currentTable())
             m_cursor.deletePreviousChar();
     }
 
@@ -500,11 +626,17 @@ private:
     }
 
     const QByteArray &m_input;
+    QList<RtfPicture::Skipped> *m_skipped;
     qsizetype m_pos = 0;
     std::vector<GroupState> m_stack;
     int m_overflow = 0;
     std::unique_ptr<QTextDocument> m_document;
     QTextCursor m_cursor;
+    RtfTableWriter m_tables;
+    RtfRowDefinition m_rowDefinition;
+    std::optional<RtfPicture> m_picture;
+    int m_pictureCount = 0;
+    RtfCodePage m_codePage;
 
     QString m_pending;
     CharStyle m_pendingStyle;
@@ -522,9 +654,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<QTextDocument> read(const QByteArray &rtf)
+std::unique_ptr<QTextDocument> read(const QByteArray &rtf, QList<RtfPicture::Skipped> *skipped)
 {
-    return Parser(rtf).run();
+    return Parser(rtf, skipped).run();
 }
 
 bool looksLikeRtf(const QByteArray &bytes)

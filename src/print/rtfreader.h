@@ -1,20 +1,28 @@
 #pragma once
 
+#include "rtfpicture.h"
+
 #include <QByteArray>
+#include <QList>
 #include <memory>
 
 class QTextDocument;
 
-// Reads rich text in RTF into a QTextDocument: paragraphs and their alignment, indents and
-// spacing; bold, italic, underline, strike-through, font face and size, colours; tabs, line
-// breaks, "\'hh" (Windows-1252) and "\uN" escapes. Destinations it does not show (style
-// sheet, document info, pictures, fields' instructions, anything marked "\*") are skipped.
+// Reads rich text in RTF into a QTextDocument: paragraphs and their alignment, indents,
+// spacing and tab stops; bold, italic, underline, strike-through, font face and size,
+// colours; line breaks, "\'hh" (in the document's 8-bit code page) and "\uN" escapes;
+// PNG and JPEG pictures, sized and cropped as written; tables with their columns, borders,
+// padding, shading and merged cells (a table nested in a cell is read as its text).
+// Destinations it does not show (style sheet, document info, fields' instructions, a
+// picture's fallback copy, anything else marked "\*") are skipped.
 //
 // Any input gives a document: damaged or truncated files yield what could be read, extra or
 // missing braces are tolerated, and the work is linear in the input's length.
 namespace RtfReader {
 
-std::unique_ptr<QTextDocument> read(const QByteArray &rtf);
+// Pictures that cannot be shown are left out; each is added to skipped when given.
+std::unique_ptr<QTextDocument> read(const QByteArray &rtf,
+                                    QList<RtfPicture::Skipped> *skipped = nullptr);
 
 // True when the bytes start like an RTF file ("{\rtf", after any blanks).
 bool looksLikeRtf(const QByteArray &bytes);

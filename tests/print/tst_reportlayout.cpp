@@ -1,12 +1,17 @@
 #include "printfixture.h"
 #include "reportlayout.h"
 #include "reportrenderer.h"
+#include "richtextpages.h"
 #include "rtfreader.h"
 #include "tableformat.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
 
 namespace {
 
@@ -212,6 +217,57 @@ private slots:
             }
         }
         QCOMPARE(end, height);
+    }
+
+    // Pages are cut below whole table rows only, however tall the rows.
+    void tableRowsMoveToTheNextPageWhole()
+    {
+        QByteArray rtf = "{\\rtf1\\fs24 ";
+        for (int i = 1; i <= 60; ++i)
+            rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl row " + QByteArray::number(i) +
+                   "\\line two\\line three\\cell " + QByteArray::number(i) + "\\cell\\row";
+        rtf += "}";
+        ReportDocument document;
+        document.add(ReportRichText{RtfReader::read(rtf)});
+        const ReportLayout layout = ReportLayout::lay(document);
+        QVERIFY(layout.pageCount() > 1);
+        for (const ReportPage &page : layout.pages()) {
+            for (const PageItem &item : page.items) {
+                if (const auto *slice = std::get_if<PageRichText>(&item)) {
+                    const QList<qreal> rowBottoms = RichTextPages::cutPositions(*slice->document);
+                    QVERIFY2(rowBottoms.contains(slice->bottom) ||
+                                 slice->bottom >= slice->document->size().height(),
+                             qPrintable(QString::number(slice->bottom)));
+                }
+            }
+        }
+    }
+
+    // A picture or a table wider than the page body is shrunk to it, keeping its shape.
+    void widePicturesAndTablesFitTheBody()
+    {
+        QImage wide(3000, 300, QImage::Format_RGB32);
+        wide.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        wide.save(&buffer, "png");
+        const QByteArray rtf =
+            "{\\rtf1{\\pict\\pngblip " + png.toHex() +
+            "}\\par\\trowd\\cellx30000\\cellx60000\\pard\\intbl a\\cell b\\cell\\row}";
+        ReportDocument document;
+        document.add(ReportRichText{RtfReader::read(rtf)});
+        const ReportLayout layout = ReportLayout::lay(document);
+        const auto *slice = std::get_if<PageRichText>(&layout.pages().first().items.first());
+        QVERIFY(slice);
+        const qreal bodyInPixels = document.page.bodyWidth() / 15.0;
+        const QTextImageFormat picture =
+            slice->document->begin().begin().fragment().charFormat().toImageFormat();
+        QVERIFY(picture.isValid());
+        QVERIFY2(picture.width() <= bodyInPixels + 0.01,
+                 qPrintable(QString::number(picture.width())));
+        QCOMPARE(picture.width() / picture.height(), 10.0);
+        QVERIFY(slice->document->size().width() <= document.page.bodyWidth() + 1);
     }
 
     void writesThePagesAsPdf()

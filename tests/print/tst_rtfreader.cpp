@@ -1,12 +1,18 @@
 #include "rtfreader.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextImageFormat>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +33,74 @@ QTextCharFormat formatOf(const QTextDocument &document, const QString &text)
 QTextBlockFormat blockOf(const QTextDocument &document, const QString &text)
 {
     return document.find(text).block().blockFormat();
+}
+
+QList<QTextImageFormat> picturesOf(const QTextDocument &document)
+{
+    QList<QTextImageFormat> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                pictures << it.fragment().charFormat().toImageFormat();
+        }
+    }
+    return pictures;
+}
+
+QList<QTextTable *> tablesOf(const QTextDocument &document)
+{
+    QList<QTextTable *> tables;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextTable *table = QTextCursor(block).currentTable();
+        if (table && !tables.contains(table))
+            tables << table;
+    }
+    return tables;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage logo()
+{
+    QImage image(24, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    return image;
+}
+
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A valid PNG whose header claims a picture of width × height pixels.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png = encoded(logo(), "png");
+    // Signature (8), length (4), "IHDR" (4), then width and height; the CRC covers the
+    // chunk type and its 13 data bytes.
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    qToBigEndian(crc32(QByteArrayView(png).sliced(12, 17)), png.data() + 29);
+    return png;
+}
+
+QByteArray template_(const QString &name)
+{
+    QFile file(QFINDTESTDATA(u"templates/"_s + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -116,6 +190,227 @@ private slots:
         QCOMPARE(right.bottomMargin(), 10.0);
         QCOMPARE(blockOf(*document, "giustificato").alignment(), Qt::AlignJustify);
         QCOMPARE(formatOf(*document, "semplice").fontPointSize(), 12.0);
+    }
+
+    void readsPictures_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QSizeF>("size"); // printed size in pixels; empty when skipped
+        QTest::addColumn<int>("problem"); // RtfPicture::Problem when skipped
+        const QByteArray png = encoded(logo(), "png").toHex();
+        const QByteArray jpeg = encoded(logo(), "jpeg");
+        const auto shown = [](const char *name, const QByteArray &rtf, QSizeF size) {
+            QTest::newRow(name) << rtf << size << -1;
+        };
+        const auto skipped = [](const char *name, const QByteArray &rtf,
+                                RtfPicture::Problem problem) {
+            QTest::newRow(name) << rtf << QSizeF() << int(problem);
+        };
+        shown("png at its goal size",
+              "{\\rtf1 a{\\pict\\pngblip\\picw24\\pich8\\picwgoal3600\\pichgoal1200 " + png + "}b}",
+              QSizeF(240, 80));
+        shown("no goal: pixels of a screen", "{\\rtf1 {\\pict\\pngblip " + png + "}}",
+              QSizeF(24, 8));
+        shown("scaled", "{\\rtf1 {\\pict\\pngblip\\picscalex50\\picscaley200 " + png + "}}",
+              QSizeF(12, 16));
+        shown("cropped", "{\\rtf1 {\\pict\\pngblip\\piccropl90\\piccropr90 " + png + "}}",
+              QSizeF(12, 8));
+        shown("jpeg as binary",
+              "{\\rtf1 {\\pict\\jpegblip\\bin" + QByteArray::number(jpeg.size()) + " " + jpeg +
+                  "}}",
+              QSizeF(24, 8));
+        shown("shape picture once, its fallback never",
+              "{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + png + "}}{\\nonshppict{\\pict\\pngblip " +
+                  png + "}}}",
+              QSizeF(24, 8));
+        skipped("metafile", "{\\rtf1 {\\pict\\wmetafile8 0100090000}}",
+                RtfPicture::Problem::UnsupportedFormat);
+        skipped("enhanced metafile", "{\\rtf1 {\\pict\\emfblip 0100}}",
+                RtfPicture::Problem::UnsupportedFormat);
+        skipped("declared too large",
+                "{\\rtf1 {\\pict\\pngblip\\picw100000\\pich100000 " + png + "}}",
+                RtfPicture::Problem::TooLarge);
+        skipped("header too large",
+                "{\\rtf1 {\\pict\\pngblip " + pngClaiming(100000, 100000).toHex() + "}}",
+                RtfPicture::Problem::TooLarge);
+        skipped("data too long",
+                "{\\rtf1 {\\pict\\pngblip " + png + QByteArray(21 * 1024 * 1024, 'a') + "}}",
+                RtfPicture::Problem::TooLarge);
+        skipped("not decodable", "{\\rtf1 {\\pict\\pngblip 89504e470d0a1a0aff}}",
+                RtfPicture::Problem::Undecodable);
+        skipped("cropped away", "{\\rtf1 {\\pict\\pngblip\\piccropl200\\piccropr200 " + png + "}}",
+                RtfPicture::Problem::Undecodable);
+    }
+
+    void readsPictures()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QSizeF, size);
+        QFETCH(int, problem);
+        QList<RtfPicture::Skipped> skipped;
+        QElapsedTimer timer;
+        timer.start();
+        const auto document = RtfReader::read(rtf, &skipped);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        const QList<QTextImageFormat> pictures = picturesOf(*document);
+        if (problem < 0) {
+            QVERIFY(skipped.isEmpty());
+            QCOMPARE(pictures.size(), 1);
+            QCOMPARE(QSizeF(pictures.first().width(), pictures.first().height()), size);
+            const QImage image =
+                document->resource(QTextDocument::ImageResource, QUrl(pictures.first().name()))
+                    .value<QImage>();
+            QVERIFY(!image.isNull());
+        } else {
+            QVERIFY(pictures.isEmpty());
+            QCOMPARE(skipped.size(), 1);
+            QCOMPARE(int(skipped.first().problem), problem);
+        }
+    }
+
+    void readsTables()
+    {
+        const QByteArray rtf =
+            "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red217\\green217\\blue217;}"
+            "before\\par"
+            "\\trowd\\trqc\\trgaph75\\clbrdrt\\brdrs\\brdrw30\\brdrcf1\\clcbpat2\\clmgf\\cellx1500"
+            "\\clmrg\\cellx3000\\clvertalc\\clvmgf\\cellx4500"
+            "\\pard\\intbl {\\b wide}\\cell\\cell\\pard\\intbl tall\\cell\\row"
+            "\\trowd\\trqc\\trgaph75\\cellx1500\\cellx3000\\clvmrg\\cellx4500"
+            "\\pard\\intbl one\\par two\\cell three {\\itap2 inner\\nestcell "
+            "x\\nestcell}\\cell\\cell\\row"
+            "\\trowd\\cellx2000\\pard\\intbl other layout\\cell\\row"
+            "\\pard after\\par}";
+        const auto document = RtfReader::read(rtf);
+        const QList<QTextTable *> tables = tablesOf(*document);
+        QCOMPARE(tables.size(), 2); // rows with other columns start a table of their own
+        QTextTable *table = tables.first();
+        QCOMPARE(table->rows(), 2);
+        QCOMPARE(table->columns(), 3);
+        const QTextTableFormat format = table->format();
+        QCOMPARE(format.alignment(), Qt::AlignHCenter);
+        QCOMPARE(format.columnWidthConstraints(),
+                 (QList<QTextLength>{QTextLength(QTextLength::FixedLength, 100),
+                                     QTextLength(QTextLength::FixedLength, 100),
+                                     QTextLength(QTextLength::FixedLength, 100)}));
+
+        const QTextTableCell wide = table->cellAt(0, 0);
+        QCOMPARE(wide.columnSpan(), 2);
+        const QTextTableCellFormat wideFormat = wide.format().toTableCellFormat();
+        QCOMPARE(wideFormat.topBorder(), 2.0);
+        QCOMPARE(wideFormat.topBorderBrush().color(), QColor(255, 0, 0));
+        QCOMPARE(wideFormat.bottomBorder(), 0.0); // no border where none is written
+        QCOMPARE(wideFormat.leftPadding(), 5.0);
+        QCOMPARE(wideFormat.background().color(), QColor(217, 217, 217));
+        QVERIFY(formatOf(*document, "wide").font().bold());
+
+        const QTextTableCell tall = table->cellAt(0, 2);
+        QCOMPARE(tall.rowSpan(), 2);
+        QCOMPARE(tall.format().verticalAlignment(), QTextCharFormat::AlignMiddle);
+
+        QCOMPARE(table->cellAt(1, 0).firstCursorPosition().block().text(), u"one"_s);
+        QCOMPARE(table->cellAt(1, 0).lastCursorPosition().block().text(), u"two"_s);
+        // A table inside a cell is read as that cell's text.
+        QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), u"three inner\tx\t"_s);
+
+        QCOMPARE(tables.last()->cellAt(0, 0).firstCursorPosition().block().text(),
+                 u"other layout"_s);
+        QVERIFY(document->toPlainText().startsWith(u"before\n"_s));
+        QVERIFY(document->toPlainText().endsWith(u"after"_s));
+        QVERIFY(!QTextCursor(document->find(u"after"_s)).currentTable());
+    }
+
+    // Rows written without cell definitions still become a table, one cell per "\cell".
+    void readsRowsWithoutDefinitions()
+    {
+        const auto document = RtfReader::read("{\\rtf1\\intbl a\\cell b\\cell c\\cell\\row}");
+        const QList<QTextTable *> tables = tablesOf(*document);
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables.first()->columns(), 3);
+        QCOMPARE(tables.first()->cellAt(0, 2).firstCursorPosition().block().text(), u"c"_s);
+    }
+
+    void readsCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("central european")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'8a\\'e8 \\'b9}") << u"Šč ą"_s;
+        QTest::newRow("western") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'8a\\'e8}") << u"Šè"_s;
+        QTest::newRow("unknown falls back")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg9999 \\'8a\\'e8}") << u"Šè"_s;
+        QTest::newRow("double-byte falls back")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'8a\\'e8}") << u"Šè"_s;
+    }
+
+    void readsCodePage()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QCOMPARE(RtfReader::read(rtf)->toPlainText(), text);
+    }
+
+    // A numbered paragraph: the marker at the first-line indent, the text at the hanging
+    // indent, whatever the default tab stops are.
+    void alignsListText()
+    {
+        const auto document =
+            RtfReader::read("{\\rtf1 {\\listtext 1.\\tab}\\li709\\fi-283 Clause text\\par"
+                            "\\pard{\\listtext 2.\\tab}\\tx709\\li709\\fi-283 Second\\par}");
+        document->setTextWidth(600);
+        document->size(); // lays the document out
+        for (const QString &text : {u"Clause"_s, u"Second"_s}) {
+            const QTextCursor found = document->find(text);
+            const QTextBlock block = found.block();
+            const QTextLine line = block.layout()->lineAt(0);
+            const qreal textX = line.cursorToX(found.selectionStart() - block.position()) +
+                                block.layout()->position().x() - document->documentMargin();
+            QVERIFY2(qAbs(textX - 709 / 15.0) < 1.0, qPrintable(QString::number(textX)));
+        }
+    }
+
+    // Templates saved by a word processor: the logo once at its size beside the company
+    // lines, the conditions' numbered clauses and bordered table.
+    void readsWordProcessorTemplates_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("png logo") << u"letterhead-png.rtf"_s;
+        QTest::newRow("jpeg logo") << u"letterhead-jpeg.rtf"_s;
+    }
+
+    void readsWordProcessorTemplates()
+    {
+        QFETCH(QString, file);
+        QList<RtfPicture::Skipped> skipped;
+        const auto letterhead = RtfReader::read(template_(file), &skipped);
+        QVERIFY(skipped.isEmpty());
+        const QList<QTextImageFormat> pictures = picturesOf(*letterhead);
+        QCOMPARE(pictures.size(), 1);
+        QVERIFY(qAbs(pictures.first().width() - 240) < 0.5);
+        QVERIFY(qAbs(pictures.first().height() - 80) < 0.5);
+        const QList<QTextTable *> tables = tablesOf(*letterhead);
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables.first()->columns(), 2);
+        QVERIFY(tables.first()->cellAt(0, 1).firstCursorPosition().block().text().contains(
+            u"Tessitura Brembana"_s));
+    }
+
+    void readsWordProcessorConditions()
+    {
+        const auto conditions = RtfReader::read(template_(u"conditions.rtf"_s));
+        const QList<QTextTable *> tables = tablesOf(*conditions);
+        QCOMPARE(tables.size(), 1);
+        QTextTable *table = tables.first();
+        QCOMPARE(table->rows(), 4);
+        QCOMPARE(table->columns(), 2);
+        const QTextTableCellFormat header = table->cellAt(0, 0).format().toTableCellFormat();
+        QVERIFY(header.topBorder() > 0);
+        QVERIFY(header.leftBorder() > 0);
+        QVERIFY(header.background().style() != Qt::NoBrush);
+        QVERIFY(table->cellAt(2, 1).firstCursorPosition().block().text().contains(u"1%"_s));
+        const QTextBlockFormat clause = blockOf(*conditions, u"La merce viaggia"_s);
+        QVERIFY(clause.leftMargin() > 0);
+        QVERIFY(clause.textIndent() < 0);
     }
 
     // Damaged files of every kind end, quickly, with a document.
