@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTextStream>
 
+using namespace Qt::StringLiterals;
+
 // "lorvane print-order": its arguments, its errors, and the real program run without a
 // display.
 class TestPrintOrderCommand final : public QObject {
@@ -103,13 +105,12 @@ private slots:
     // conditions' table text on the page.
     void printsAWordProcessorsTemplates()
     {
-        const QDir templates(QFINDTESTDATA("templates"));
         const QDir folder(m_dir->path());
-        for (const auto &[source, target] : {std::pair{"letterhead-png.rtf", "ditta.rtf"},
-                                             std::pair{"conditions.rtf", "condizioni.rtf"}}) {
-            QFile::remove(folder.filePath(QString::fromLatin1(target)));
-            QVERIFY(QFile::copy(templates.filePath(QString::fromLatin1(source)),
-                                folder.filePath(QString::fromLatin1(target))));
+        for (const auto &[source, target] :
+             {std::pair{QFINDTESTDATA("templates/letterhead-png.rtf"), u"ditta.rtf"_s},
+              std::pair{QFINDTESTDATA("templates/conditions.rtf"), u"condizioni.rtf"_s}}) {
+            QFile::remove(folder.filePath(target));
+            QVERIFY2(QFile::copy(source, folder.filePath(target)), qPrintable(source));
         }
         const QString pdf = m_dir->filePath(QStringLiteral("logo.pdf"));
         QCOMPARE(run({"42", "--pdf", pdf, "--data-dir", m_dir->path(), "--lang", "it"}), 0);
