@@ -1,6 +1,7 @@
 // Times the order confirmation of a 200-line order on demo data: reading the order and the
 // master data, laying it out, and writing the PDF. Prints min and median milliseconds of
-// the whole job and of its parts.
+// the whole job and of its parts, with the installed letterhead and, in interleaved runs,
+// with a word processor's letterhead carrying its logo (goal: at most 100 ms more).
 
 #include "confirmationprint.h"
 #include "datafolder.h"
@@ -9,11 +10,15 @@
 #include "orderstore.h"
 #include "sql.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -66,11 +71,46 @@ struct Figures {
     QList<double> pdf;
 };
 
+double median(QList<double> times)
+{
+    std::ranges::sort(times);
+    return times.at(times.size() / 2);
+}
+
 void report(const char *what, QList<double> times)
 {
     std::ranges::sort(times);
-    std::printf("%-34s min %7.1f ms   median %7.1f ms\n", what, times.first(),
-                times.at(times.size() / 2));
+    std::printf("%-44s min %7.1f ms   median %7.1f ms\n", what, times.first(), median(times));
+}
+
+// One confirmation read, laid out and written; false when it failed.
+bool timeOnce(const DataFolder &folder, Figures &figures, int &pages)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto prepared = ConfirmationPrint::prepare(folder.path(), number, false);
+    const double prepareMs = timer.nsecsElapsed() / 1e6;
+    if (!prepared || prepared->layout.pageCount() == 0) {
+        std::fprintf(stderr, "the order could not be prepared\n");
+        return false;
+    }
+    if (!ConfirmationPrint::savePdf(*prepared, QDir(folder.path()).filePath(u"order.pdf"_s))) {
+        std::fprintf(stderr, "the PDF could not be written\n");
+        return false;
+    }
+    const double wholeMs = timer.nsecsElapsed() / 1e6;
+    figures.whole << wholeMs;
+    figures.prepare << prepareMs;
+    figures.pdf << wholeMs - prepareMs;
+    pages = prepared->layout.pageCount();
+    return true;
+}
+
+bool useLetterhead(const DataFolder &folder, const QString &source)
+{
+    const QString target = QDir(folder.path()).filePath(u"ditta.rtf"_s);
+    QFile::remove(target);
+    return QFile::copy(source, target);
 }
 
 } // namespace
@@ -92,30 +132,27 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Figures figures;
+    const QString installed = dir.filePath(u"installed-ditta.rtf"_s);
+    if (!QFile::copy(dir.filePath(u"ditta.rtf"_s), installed)) {
+        std::fprintf(stderr, "cannot keep the installed letterhead\n");
+        return 1;
+    }
+    Figures plain;
+    Figures withLogo;
     int pages = 0;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        auto prepared = ConfirmationPrint::prepare(folder.path(), number, false);
-        const double prepareMs = timer.nsecsElapsed() / 1e6;
-        if (!prepared || prepared->layout.pageCount() == 0) {
-            std::fprintf(stderr, "the order could not be prepared\n");
+        if (!useLetterhead(folder, installed) || !timeOnce(folder, plain, pages) ||
+            !useLetterhead(folder, QStringLiteral(LORVANE_LOGO_LETTERHEAD)) ||
+            !timeOnce(folder, withLogo, pages))
             return 1;
-        }
-        if (!ConfirmationPrint::savePdf(*prepared, dir.filePath(QStringLiteral("order.pdf")))) {
-            std::fprintf(stderr, "the PDF could not be written\n");
-            return 1;
-        }
-        const double wholeMs = timer.nsecsElapsed() / 1e6;
-        figures.whole << wholeMs;
-        figures.prepare << prepareMs;
-        figures.pdf << wholeMs - prepareMs;
-        pages = prepared->layout.pageCount();
     }
-    std::printf("%d-line order, %d pages, %d runs\n", lineCount, pages, runs);
-    report("read, lay out and write the PDF", figures.whole);
-    report("  read and lay out", figures.prepare);
-    report("  write the PDF", figures.pdf);
+    std::printf("%d-line order, %d pages, %d interleaved runs each\n", lineCount, pages, runs);
+    report("read, lay out and write the PDF", plain.whole);
+    report("  read and lay out", plain.prepare);
+    report("  write the PDF", plain.pdf);
+    report("the same with a 250 KB letterhead and logo", withLogo.whole);
+    const double added = median(withLogo.whole) - median(plain.whole);
+    std::printf("%-44s %+7.1f ms (goal: at most +100 ms) %s\n", "logo letterhead adds", added,
+                added <= 100 ? "met" : "NOT MET");
     return 0;
 }

@@ -13,6 +13,35 @@ namespace {
 // Templates are a page or two; anything far larger is not one.
 constexpr qint64 largestTemplate = 16 * 1024 * 1024;
 
+MessageText pictureLeftOut(const QString &path, const RtfPicture::Skipped &picture)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (picture.problem) {
+    case RtfPicture::Problem::UnsupportedFormat:
+        if (picture.format.isEmpty())
+            return {QStringLiteral("Un'immagine di %1 non è stampata: il suo formato non è "
+                                   "riconosciuto (salvarla come PNG o JPEG).")
+                        .arg(file),
+                    QStringLiteral("A picture in %1 is not printed: its format is not recognised "
+                                   "(save it as PNG or JPEG).")
+                        .arg(file)};
+        return {QStringLiteral("Un'immagine di %1 non è stampata: il formato %2 non è supportato "
+                               "(salvarla come PNG o JPEG).")
+                    .arg(file, picture.format),
+                QStringLiteral("A picture in %1 is not printed: the %2 format is not supported "
+                               "(save it as PNG or JPEG).")
+                    .arg(file, picture.format)};
+    case RtfPicture::Problem::TooLarge:
+        return {QStringLiteral("Un'immagine di %1 non è stampata: è troppo grande.").arg(file),
+                QStringLiteral("A picture in %1 is not printed: it is too large.").arg(file)};
+    case RtfPicture::Problem::Undecodable:
+        break;
+    }
+    return {
+        QStringLiteral("Un'immagine di %1 non è stampata: i suoi dati sono danneggiati.").arg(file),
+        QStringLiteral("A picture in %1 is not printed: its data is damaged.").arg(file)};
+}
+
 std::shared_ptr<const QTextDocument> read(const QString &path, const MessageText &leftOut,
                                           QList<MessageText> &warnings)
 {
@@ -24,7 +53,11 @@ std::shared_ptr<const QTextDocument> read(const QString &path, const MessageText
         warnings << leftOut;
         return nullptr;
     }
-    return RtfReader::read(bytes);
+    QList<RtfPicture::Skipped> skipped;
+    auto document = RtfReader::read(bytes, &skipped);
+    for (const RtfPicture::Skipped &picture : std::as_const(skipped))
+        warnings << pictureLeftOut(path, picture);
+    return document;
 }
 
 } // namespace

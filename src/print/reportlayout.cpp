@@ -301,7 +301,7 @@ private:
         document->documentLayout()->setPaintDevice(twipDevice());
         document->setDocumentMargin(0);
         document->setTextWidth(m_setup.bodyWidth());
-        RichTextPages::fitToWidth(*document, m_setup.bodyWidth());
+        RichTextPages::prepare(*document, m_setup.bodyWidth());
         // Asking for the size lays the whole document out; until then later blocks may
         // have no lines yet.
         const qreal height = document->size().height();

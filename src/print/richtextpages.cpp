@@ -93,13 +93,31 @@ void fitPictures(QTextDocument &document, qreal widthInPixels)
     }
 }
 
+// Qt scales the spacing above and below a paragraph and its tab stops to the device, but
+// not its side indents.
+void scaleIndents(QTextDocument &document, qreal scale)
+{
+    if (scale == 1.0)
+        return;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.leftMargin() == 0 && format.rightMargin() == 0 && format.textIndent() == 0)
+            continue;
+        format.setLeftMargin(format.leftMargin() * scale);
+        format.setRightMargin(format.rightMargin() * scale);
+        format.setTextIndent(format.textIndent() * scale);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 } // namespace
 
-void fitToWidth(QTextDocument &document, qreal textWidth)
+void prepare(QTextDocument &document, qreal textWidth)
 {
-    const qreal widthInPixels = textWidth / unitsPerPixel(document);
-    fitTables(document, widthInPixels);
-    fitPictures(document, widthInPixels);
+    const qreal scale = unitsPerPixel(document);
+    fitTables(document, textWidth / scale);
+    fitPictures(document, textWidth / scale);
+    scaleIndents(document, scale);
 }
 
 QList<qreal> cutPositions(const QTextDocument &document)

@@ -8,10 +8,12 @@ class QTextDocument;
 // width, and tells where it may be cut between pages.
 namespace RichTextPages {
 
-// Shrinks what would stick out of the text width: tables whose columns are wider, and
-// pictures wider than the text or than their table cell. Lengths in the document are pixels
-// of a 96 dpi screen; textWidth is in the document's layout units.
-void fitToWidth(QTextDocument &document, qreal textWidth);
+// Makes the document print as laid out on the device it is laid out for (set before):
+// shrinks what would stick out of the text width (tables whose columns are wider, pictures
+// wider than the text or their table cell) and puts the paragraphs' side indents in the
+// device's units, which Qt's layout leaves unconverted. Lengths in the document are pixels
+// of a 96 dpi screen; textWidth is in the device's units.
+void prepare(QTextDocument &document, qreal textWidth);
 
 // The heights, in ascending order, at which the laid-out document may be cut: below each
 // line outside tables, and below each table row as a whole, so no row is split.

@@ -63,6 +63,7 @@ struct GroupState {
     ParagraphStyle paragraph;
     Destination destination = Destination::Text;
     int unicodeSkip = 1; // fallback characters after each \uN
+    bool marker = false; // a list's number or bullet, written as text before the paragraph
 };
 
 // Destinations whose content is never shown.
@@ -271,7 +272,13 @@ private:
             m_rowDefinition.controlWord(word, hasParameter, parameter))
             return;
 
-        if (word == "par" || word == "sect" || word == "page" || word == "nestrow")
+        // A marker keeps the look of its paragraph even where its group resets it.
+        if (current.marker && (word == "plain" || word == "pard"))
+            return;
+
+        if (word == "listtext" || word == "pntext")
+            current.marker = true;
+        else if (word == "par" || word == "sect" || word == "page" || word == "nestrow")
             endParagraph();
         else if (word == "cell")
             endCell();

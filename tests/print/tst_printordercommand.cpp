@@ -2,9 +2,13 @@
 #include "printordercommand.h"
 #include "settingsstore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTextStream>
+
+using namespace Qt::StringLiterals;
 
 // "lorvane print-order": its arguments, its errors, and the real program run without a
 // display.
@@ -95,6 +99,52 @@ private slots:
         const QString text = PrintFixture::pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("AB12")));
         QCOMPARE(text, PrintFixture::pdfText(inProcess));
+    }
+
+    // Templates saved by a word processor: the logo once, at its pixel size, and the
+    // conditions' table text on the page.
+    void printsAWordProcessorsTemplates()
+    {
+        const QDir folder(m_dir->path());
+        for (const auto &[source, target] :
+             {std::pair{QFINDTESTDATA("templates/letterhead-png.rtf"), u"ditta.rtf"_s},
+              std::pair{QFINDTESTDATA("templates/conditions.rtf"), u"condizioni.rtf"_s}}) {
+            QFile::remove(folder.filePath(target));
+            QVERIFY2(QFile::copy(source, folder.filePath(target)), qPrintable(source));
+        }
+        const QString pdf = m_dir->filePath(QStringLiteral("logo.pdf"));
+        QCOMPARE(run({"42", "--pdf", pdf, "--data-dir", m_dir->path(), "--lang", "it"}), 0);
+        QVERIFY2(m_err.isEmpty(), qPrintable(m_err));
+
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {"-list", pdf});
+        QVERIFY(images.waitForFinished(30000));
+        const QStringList rows = QString::fromUtf8(images.readAllStandardOutput())
+                                     .split(u'\n', Qt::SkipEmptyParts)
+                                     .mid(2); // two heading lines
+        QCOMPARE(rows.size(), 1);
+        const QStringList columns = rows.first().simplified().split(u' ');
+        QCOMPARE(columns.mid(3, 2), (QStringList{"240", "80"}));
+
+        const QString text = PrintFixture::pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Tessitura Brembana")));
+        QVERIFY(text.contains(QStringLiteral("Rimessa diretta")));
+    }
+
+    // A picture the program cannot draw is left out with a line naming the template.
+    void namesTheTemplateOfAPictureLeftOut()
+    {
+        QFile letterhead(QDir(m_dir->path()).filePath(QStringLiteral("ditta.rtf")));
+        QVERIFY(letterhead.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        letterhead.write("{\\rtf1 Ditta{\\pict\\wmetafile8\\picw100\\pich100 010009000003}\\par}");
+        letterhead.close();
+        const QString pdf = m_dir->filePath(QStringLiteral("metafile.pdf"));
+        QCOMPARE(run({"42", "--pdf", pdf, "--data-dir", m_dir->path(), "--lang", "en"}), 0);
+        QVERIFY2(m_err.contains(QStringLiteral("ditta.rtf")) &&
+                     m_err.contains(QStringLiteral("wmetafile")),
+                 qPrintable(m_err));
+        QCOMPARE(m_err.count(u'\n'), 1);
+        QVERIFY(PrintFixture::pdfText(pdf).contains(QStringLiteral("Ditta")));
     }
 };
 

@@ -270,6 +270,21 @@ private slots:
         QVERIFY(slice->document->size().width() <= document.page.bodyWidth() + 1);
     }
 
+    // Indents print at their size on paper: one inch is 1440 twips on the page.
+    void indentsKeepTheirSizeOnPaper()
+    {
+        ReportDocument document;
+        document.add(ReportRichText{RtfReader::read(
+            "{\\rtf1\\li1440\\ri720 indented\\par\\pard\\li2160\\fi-720 hanging\\par}")});
+        const ReportLayout layout = ReportLayout::lay(document);
+        const auto *slice = std::get_if<PageRichText>(&layout.pages().first().items.first());
+        QVERIFY(slice);
+        const QTextBlock indented = slice->document->begin();
+        QCOMPARE(qRound(indented.layout()->lineAt(0).x()), 1440);
+        QCOMPARE(qRound(indented.layout()->lineAt(0).width()), document.page.bodyWidth() - 2160);
+        QCOMPARE(qRound(indented.next().layout()->lineAt(0).x()), 1440);
+    }
+
     void writesThePagesAsPdf()
     {
         ReportDocument document;
