@@ -122,7 +122,7 @@ void TestFirstRun::firstRunListsTheAgentsAndKeepsTheLanguage()
         else
             QTest::keyClick(grid, Qt::Key_Return);
     });
-    QTest::mouseClick(button(&install, "cmdAgente"), Qt::LeftButton);
+    install.cmdAgente_Click();
     QCOMPARE(listed, (QStringList{QStringLiteral("A01"), QStringLiteral("A02")}));
 
     messages.clear();
