@@ -94,6 +94,7 @@ ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages 
     : QWidget(parent, Qt::Window)
     , m_ordiniPath(folder.ordiniPath())
     , m_store(m_ordiniPath)
+    , m_stateChanges(m_ordiniPath)
     , m_state(state)
     , m_messages(messages)
     , m_clock(clock)
@@ -414,8 +415,12 @@ void ArchiveWindow::runCommand(ArchiveRules::Command command, FlatButton *button
         warn(*plan.refusal);
         return;
     }
-    const auto written = plan.deletes ? m_store.deleteOrder(order.number)
-                                      : m_store.setState(order.number, *plan.newState);
+    // Written only while the order still stands as listed: another writer may have sent,
+    // suspended or deleted it since the list was read. The store then says so, and the
+    // reload shows what is stored now.
+    const auto written = plan.deletes
+                             ? m_stateChanges.deleteOrder(order.number, order.state)
+                             : m_stateChanges.setState(order.number, order.state, *plan.newState);
     if (!written)
         warn(written.error().text);
     // Also after a failure: the list then shows what the tables really hold.

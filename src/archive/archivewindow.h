@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archiverules.h"
+#include "orderstatechanges.h"
 #include "orderstore.h"
 
 #include <QString>
@@ -94,6 +95,7 @@ private:
 
     QString m_ordiniPath;
     OrderStore m_store;
+    OrderStateChanges m_stateChanges;
     Globali &m_state;
     Messages &m_messages;
     const Clock &m_clock;
