@@ -336,8 +336,10 @@ void ArchiveWindow::cmdMostra_Click()
         m_chkTipoVisualizza[0]->isChecked(), m_chkTipoVisualizza[1]->isChecked(),
         m_chkTipoVisualizza[2]->isChecked());
     if (states.isEmpty()) {
-        // The list stays hidden until the next load that has a state to show.
+        // The list stays hidden until the next load that has a state to show, and no
+        // command acts on an order nobody can see.
         m_flxOrdini->hide();
+        setOrderButtonsEnabled(false);
         warn(ArchiveRules::Texts::noStateTicked);
         return;
     }
@@ -350,14 +352,13 @@ void ArchiveWindow::CaricaOrdini(const QList<OrderState> &states)
     m_model->setEnglish(m_state.english());
     const WaitingLine waiting(m_lblAttesaLista);
     auto rows = m_store.archiveList(states);
-    if (!rows) {
+    if (!rows || rows->isEmpty()) {
         m_model->setRows({});
-        warn(rows.error().text);
-        return;
-    }
-    if (rows->isEmpty()) {
-        m_model->setRows({});
-        inform(ArchiveRules::Texts::noOrderFound);
+        setOrderButtonsEnabled(false);
+        if (!rows)
+            warn(rows.error().text);
+        else
+            inform(ArchiveRules::Texts::noOrderFound);
         return;
     }
     m_model->setRows(std::move(*rows));

@@ -51,7 +51,7 @@ private slots:
     void staleListIsNotActedOn();
     void changedOrderLeavesAFilteredList();
     void deleteRemovesHeaderAndNotes();
-    void emptiedListHasNoOrderForDetails();
+    void commandsNeedAListedOrder();
     void detailsHandsOverTheDoubleClickedOrder();
     void duplicationCopiesTheSelectedOrder();
     void refusedDuplicationWritesNothing_data();
@@ -605,28 +605,43 @@ void TestArchiveWindow::deleteRemovesHeaderAndNotes()
     QCOMPARE(numbersListed(), QStringList{"000008"});
 }
 
-void TestArchiveWindow::emptiedListHasNoOrderForDetails()
+void TestArchiveWindow::commandsNeedAListedOrder()
 {
+    const auto orderCommandsEnabled = [this] {
+        int enabled = 0;
+        for (const char *name :
+             {"cmdCancella", "cmdSospendi", "cmdInvia", "cmdDettagli", "cmdDuplicaOrdine"})
+            enabled += button(name)->isEnabled();
+        return enabled;
+    };
     insertOrder(QStringLiteral("000001"), OrderState::Suspended);
     m_window->flbMostra_Click();
     // A list of one order: selected and ready at once.
     QCOMPARE(m_window->selectedNumber(), QStringLiteral("000001"));
+    QCOMPARE(orderCommandsEnabled(), 5);
+
+    // No state ticked: the list is hidden, and with it every command on its orders.
+    tick(false, false, false);
+    click("cmdMostra");
+    QCOMPARE(m_messages.lastText(), QStringLiteral("Selezionare almeno uno stato ordine!"));
+    QVERIFY(!grid()->isVisible());
+    QCOMPARE(orderCommandsEnabled(), 0);
+    tick(true, true, true);
+    click("cmdMostra");
+    QCOMPARE(orderCommandsEnabled(), 5);
+
+    // An emptied list leaves nothing to act on either.
     m_messages.answerNext(Messages::Answer::Yes);
     click("cmdCancella");
     QCOMPARE(m_messages.lastText(), QStringLiteral("Nessun ordine trovato"));
     QCOMPARE(grid()->model()->rowCount(), 0);
-
-    // The buttons stay as they were, but there is no order behind them any more.
+    QCOMPARE(orderCommandsEnabled(), 0);
     QSignalSpy details(m_window.get(), &ArchiveWindow::detailsRequested);
-    m_messages.setLanguage(QStringLiteral("IN"));
-    click("cmdDettagli");
-    QCOMPARE(m_messages.lastText(), QStringLiteral("Error in retrieving data"));
-    QCOMPARE(details.count(), 0);
-    QVERIFY(m_window->isVisible());
     const auto shownBefore = m_messages.shown().size();
-    click("cmdCancella");
-    QCOMPARE(m_messages.shown().size(), shownBefore + 1);
-    QCOMPARE(m_messages.lastText(), QStringLiteral("Error in retrieving data"));
+    m_window->cmdDettagli_Click();
+    m_window->cmdCancella_Click();
+    QCOMPARE(details.count(), 0);
+    QCOMPARE(m_messages.shown().size(), shownBefore);
 }
 
 void TestArchiveWindow::detailsHandsOverTheDoubleClickedOrder()
