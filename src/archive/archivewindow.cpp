@@ -410,7 +410,7 @@ void ArchiveWindow::runCommand(ArchiveRules::Command command, FlatButton *button
     const ArchiveRow order = m_model->archiveRow(row);
     const ArchiveRules::CommandPlan plan =
         ArchiveRules::planFor(command, order.state, order.number);
-    if (plan.question && !m_messages.ask(plan.question->italian, plan.question->english))
+    if (plan.question && !m_messages.confirm(plan.question->italian, plan.question->english))
         return;
     if (plan.refusal) {
         warn(*plan.refusal);
@@ -440,8 +440,22 @@ void ArchiveWindow::cmdDettagli_Click()
     const WaitingLine waiting(m_lblAttesaDettagli);
     emit detailsRequested(number);
     hide();
+    restoreInitialState();
     m_state.openedFromArchive = true;
     m_state.alreadySaved = false;
+}
+
+void ArchiveWindow::restoreInitialState()
+{
+    // Details leave the archive as a first opening finds it: every state ticked, no list
+    // read, nothing selected, the list face.
+    for (QCheckBox *box : m_chkTipoVisualizza)
+        box->setChecked(true);
+    m_model->setRows({});
+    m_lblInviato->clear();
+    m_flxOrdini->show();
+    setOrderButtonsEnabled(false);
+    showListFace();
 }
 
 void ArchiveWindow::cmdDuplicaOrdine_Click()

@@ -457,6 +457,11 @@ void TestArchiveWindow::commandsFollowTheStateMachine()
     for (const RecordingMessages::Shown &shown : m_messages.shown()) {
         asked += shown.kind == Messages::Kind::Question;
         warned += shown.kind != Messages::Kind::Question;
+        // Questions and refusals alike carry the program's own title.
+        QVERIFY(shown.title.isEmpty());
+        // A refusal always comes after the question, never instead of it.
+        if (shown.kind != Messages::Kind::Question)
+            QCOMPARE(asked, questions);
     }
     QCOMPARE(asked, questions);
     QCOMPARE(warned, refused ? 1 : 0);
@@ -666,11 +671,20 @@ void TestArchiveWindow::detailsHandsOverTheDoubleClickedOrder()
     QVERIFY(!m_state.alreadySaved);
     QVERIFY(m_messages.shown().isEmpty());
 
-    // The button hands over the selected row the same way.
+    // The button hands over the selected row the same way, and the archive is left as a
+    // first opening finds it: every state ticked, no list, nothing selected.
     m_window->flbMostra_Click();
+    tick(false, false, true);
+    click("cmdMostra");
     click("cmdDettagli");
     QCOMPARE(details.count(), 2);
     QCOMPARE(details.last().first().toString(), QStringLiteral("000002"));
+    for (int index = 0; index < 3; ++index)
+        QVERIFY(m_window->findChild<QCheckBox *>(QStringLiteral("chkTipoVisualizza_%1").arg(index))
+                    ->isChecked());
+    QCOMPARE(grid()->model()->rowCount(), 0);
+    QVERIFY(m_window->selectedNumber().isEmpty());
+    QVERIFY(!button("cmdDettagli")->isEnabled());
 }
 
 void TestArchiveWindow::duplicationCopiesTheSelectedOrder()
