@@ -94,6 +94,7 @@ ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages 
     : QWidget(parent, Qt::Window)
     , m_ordiniPath(folder.ordiniPath())
     , m_store(m_ordiniPath)
+    , m_stateChanges(m_ordiniPath)
     , m_state(state)
     , m_messages(messages)
     , m_clock(clock)
@@ -335,8 +336,10 @@ void ArchiveWindow::cmdMostra_Click()
         m_chkTipoVisualizza[0]->isChecked(), m_chkTipoVisualizza[1]->isChecked(),
         m_chkTipoVisualizza[2]->isChecked());
     if (states.isEmpty()) {
-        // The list stays hidden until the next load that has a state to show.
+        // The list stays hidden until the next load that has a state to show, and no
+        // command acts on an order nobody can see.
         m_flxOrdini->hide();
+        setOrderButtonsEnabled(false);
         warn(ArchiveRules::Texts::noStateTicked);
         return;
     }
@@ -349,14 +352,13 @@ void ArchiveWindow::CaricaOrdini(const QList<OrderState> &states)
     m_model->setEnglish(m_state.english());
     const WaitingLine waiting(m_lblAttesaLista);
     auto rows = m_store.archiveList(states);
-    if (!rows) {
+    if (!rows || rows->isEmpty()) {
         m_model->setRows({});
-        warn(rows.error().text);
-        return;
-    }
-    if (rows->isEmpty()) {
-        m_model->setRows({});
-        inform(ArchiveRules::Texts::noOrderFound);
+        setOrderButtonsEnabled(false);
+        if (!rows)
+            warn(rows.error().text);
+        else
+            inform(ArchiveRules::Texts::noOrderFound);
         return;
     }
     m_model->setRows(std::move(*rows));
@@ -408,14 +410,18 @@ void ArchiveWindow::runCommand(ArchiveRules::Command command, FlatButton *button
     const ArchiveRow order = m_model->archiveRow(row);
     const ArchiveRules::CommandPlan plan =
         ArchiveRules::planFor(command, order.state, order.number);
-    if (plan.question && !m_messages.ask(plan.question->italian, plan.question->english))
+    if (plan.question && !m_messages.confirm(plan.question->italian, plan.question->english))
         return;
     if (plan.refusal) {
         warn(*plan.refusal);
         return;
     }
-    const auto written = plan.deletes ? m_store.deleteOrder(order.number)
-                                      : m_store.setState(order.number, *plan.newState);
+    // Written only while the order still stands as listed: another writer may have sent,
+    // suspended or deleted it since the list was read. The store then says so, and the
+    // reload shows what is stored now.
+    const auto written = plan.deletes
+                             ? m_stateChanges.deleteOrder(order.number, order.state)
+                             : m_stateChanges.setState(order.number, order.state, *plan.newState);
     if (!written)
         warn(written.error().text);
     // Also after a failure: the list then shows what the tables really hold.
@@ -434,8 +440,22 @@ void ArchiveWindow::cmdDettagli_Click()
     const WaitingLine waiting(m_lblAttesaDettagli);
     emit detailsRequested(number);
     hide();
+    restoreInitialState();
     m_state.openedFromArchive = true;
     m_state.alreadySaved = false;
+}
+
+void ArchiveWindow::restoreInitialState()
+{
+    // Details leave the archive as a first opening finds it: every state ticked, no list
+    // read, nothing selected, the list face.
+    for (QCheckBox *box : m_chkTipoVisualizza)
+        box->setChecked(true);
+    m_model->setRows({});
+    m_lblInviato->clear();
+    m_flxOrdini->show();
+    setOrderButtonsEnabled(false);
+    showListFace();
 }
 
 void ArchiveWindow::cmdDuplicaOrdine_Click()

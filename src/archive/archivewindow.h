@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archiverules.h"
+#include "orderstatechanges.h"
 #include "orderstore.h"
 
 #include <QString>
@@ -49,7 +50,8 @@ public slots:
     void cmdSospendi_Click();
     void cmdInvia_Click();
     // Hands the selected order to the order-entry screens through detailsRequested and
-    // leaves; afterwards the order flags say "opened from archive, not saved since".
+    // leaves, back in the state of a first opening; afterwards the order flags say "opened
+    // from archive, not saved since".
     void cmdDettagli_Click();
     void cmdDuplicaOrdine_Click();
     void cmdAvviaDuplica_Click();
@@ -86,6 +88,7 @@ private:
     // When and in which archive the selected order went to head office, under the list.
     void showLastSending(const QString &number);
     void leave();
+    void restoreInitialState();
     void applyColumnWidths();
     void warn(const MessageText &text);
     void inform(const MessageText &text);
@@ -94,6 +97,7 @@ private:
 
     QString m_ordiniPath;
     OrderStore m_store;
+    OrderStateChanges m_stateChanges;
     Globali &m_state;
     Messages &m_messages;
     const Clock &m_clock;

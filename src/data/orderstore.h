@@ -81,6 +81,7 @@ struct OrderStoreError {
         NumberTaken,  // a new order's number belongs to a stored order
         NotFound,     // no stored order has the number
         InvalidInput, // a number or date that cannot be stored
+        StateChanged, // the order no longer stands in the state a change was decided on
     };
     Kind kind = Kind::Database;
     QString message;  // for a log
@@ -92,9 +93,10 @@ enum class SaveMode {
     ReplaceSaved, // the stored order with this number is replaced (written anew if missing)
 };
 
-// Every write to the permanent order tables (ORDNETT, ORDNETC, ORDNETN) and the working
-// table, over one Ordini.mdb. Each call opens its own connection; writes that belong
-// together run in one transaction, so a failure changes nothing. Numbers may be passed as
+// Storing and reading orders in the permanent order tables (ORDNETT, ORDNETC, ORDNETN) and
+// the working table, over one Ordini.mdb (the archive's state changes are
+// OrderStateChanges). Each call opens its own connection; writes that belong together run
+// in one transaction, so a failure changes nothing. Numbers may be passed as
 // typed ("42"); they are padded to six digits. A text that is no order number finds no
 // order when reading and is refused (InvalidInput) when writing.
 class OrderStore final {
@@ -139,12 +141,6 @@ public:
     // The orders in any of the given states, by number. No state, no rows.
     std::expected<QList<ArchiveRow>, OrderStoreError>
     archiveList(const QList<OrderState> &states) const;
-
-    // NotFound when no order has the number.
-    std::expected<void, OrderStoreError> setState(const QString &number, OrderState state) const;
-    // Removes header, lines and notes together; missing lines or notes are fine. NotFound
-    // when the number has no rows at all.
-    std::expected<void, OrderStoreError> deleteOrder(const QString &number) const;
 
     // nullopt when no order has the number.
     std::expected<std::optional<StoredOrderHeader>, OrderStoreError>

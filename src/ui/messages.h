@@ -26,6 +26,8 @@ public:
     void infoText(const QString &text, const QString &title = {});
     // Yes/No questions before discarding work, titled "Attenzione" / "Attention".
     bool ask(const QString &italian, const QString &english);
+    // A Yes/No question under the application title, like the messages around it.
+    bool confirm(const QString &italian, const QString &english);
     // A Yes/No question whose Yes keeps the agent's work (restoring it): Yes is the default.
     bool offer(const QString &italian, const QString &english);
 

@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "masterfixture.h"
 #include "messageboxes.h"
+#include "orderstatechanges.h"
 #include "orderstore.h"
 #include "recordingmessages.h"
 #include "scriptedlookup.h"
@@ -341,8 +342,8 @@ void TestMainWindow::realMessageBoxesKeepTheProgramAlive()
 {
     // A sent order: deleting it is asked, then refused, while the main window is hidden.
     storeOrder(QStringLiteral("7"));
-    QVERIFY(
-        OrderStore(m_folder->ordiniPath()).setState(QStringLiteral("000007"), OrderState::Sent));
+    QVERIFY(OrderStateChanges(m_folder->ordiniPath())
+                .setState(QStringLiteral("000007"), OrderState::ToSend, OrderState::Sent));
 
     MessageBoxes boxes;
     m_window = std::make_unique<MainWindow>(*m_folder, m_state, boxes, m_lookup, m_clock);
@@ -504,7 +505,8 @@ void TestMainWindow::detailsOfAVanishedOrderKeepTheArchiveOpen()
     storeOrder(QStringLiteral("42"));
     QTest::mouseClick(button(QStringLiteral("flbMostra")), Qt::LeftButton);
     // Deleted behind the archive's back, by another window or a transfer.
-    QVERIFY_OK(OrderStore(m_folder->ordiniPath()).deleteOrder(QStringLiteral("000042")));
+    QVERIFY_OK(OrderStateChanges(m_folder->ordiniPath())
+                   .deleteOrder(QStringLiteral("000042"), OrderState::ToSend));
     ArchiveWindow *archive = m_window->archive();
     archive->cmdDettagli_Click();
     QTRY_VERIFY(archive->isVisible());

@@ -47,9 +47,11 @@ private slots:
     void reloadSelectsAndShowsTheLastRow();
     void commandsFollowTheStateMachine_data();
     void commandsFollowTheStateMachine();
+    void staleListIsNotActedOn_data();
+    void staleListIsNotActedOn();
     void changedOrderLeavesAFilteredList();
     void deleteRemovesHeaderAndNotes();
-    void emptiedListHasNoOrderForDetails();
+    void commandsNeedAListedOrder();
     void detailsHandsOverTheDoubleClickedOrder();
     void duplicationCopiesTheSelectedOrder();
     void refusedDuplicationWritesNothing_data();
@@ -98,6 +100,8 @@ private:
     FixedClock m_clock{QDateTime(QDate(2024, 6, 5), QTime(10, 30))};
     std::unique_ptr<ArchiveWindow> m_window;
 };
+
+Q_DECLARE_METATYPE(std::optional<OrderState>)
 
 namespace {
 
@@ -453,6 +457,8 @@ void TestArchiveWindow::commandsFollowTheStateMachine()
     for (const RecordingMessages::Shown &shown : m_messages.shown()) {
         asked += shown.kind == Messages::Kind::Question;
         warned += shown.kind != Messages::Kind::Question;
+        // Questions and refusals alike carry the program's own title.
+        QVERIFY(shown.title.isEmpty());
         // A refusal always comes after the question, never instead of it.
         if (shown.kind != Messages::Kind::Question)
             QCOMPARE(asked, questions);
@@ -477,6 +483,78 @@ void TestArchiveWindow::commandsFollowTheStateMachine()
         QCOMPARE(grid()->model()->index(0, ArchiveModel::State).data().toString(),
                  OrderRules::stateText(static_cast<OrderState>(result)));
     }
+}
+
+void TestArchiveWindow::staleListIsNotActedOn_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<std::optional<OrderState>>("storedMeanwhile"); // nullopt: deleted
+    QTest::addColumn<QString>("said");
+    const QString changed = QStringLiteral(
+        "Lo stato dell'ordine N° 000010 è cambiato nel frattempo: l'ordine non è stato "
+        "modificato. Controllare il nuovo stato nell'elenco.");
+    const QString deleted = QStringLiteral("L'ordine N° 000010 è stato cancellato nel frattempo.");
+    const auto sent = std::optional(OrderState::Sent);
+    QTest::newRow("delete, sent meanwhile") << "cmdCancella" << sent << changed;
+    QTest::newRow("suspend, sent meanwhile") << "cmdSospendi" << sent << changed;
+    QTest::newRow("send, sent meanwhile") << "cmdInvia" << sent << changed;
+    QTest::newRow("send, suspended meanwhile")
+        << "cmdInvia" << std::optional(OrderState::Suspended) << changed;
+    QTest::newRow("suspend, deleted meanwhile")
+        << "cmdSospendi" << std::optional<OrderState>() << deleted;
+}
+
+void TestArchiveWindow::staleListIsNotActedOn()
+{
+    QFETCH(QString, command);
+    QFETCH(std::optional<OrderState>, storedMeanwhile);
+    QFETCH(QString, said);
+
+    insertOrder(QStringLiteral("000010"), OrderState::ToSend);
+    insertOrder(QStringLiteral("000020"), OrderState::ToSend);
+    m_window->flbMostra_Click();
+    clickRow(0);
+    // Another writer (a transmission from the command line) while the list stays open.
+    if (storedMeanwhile) {
+        const OrderRules::StateFlags flags = OrderRules::flagsOf(*storedMeanwhile);
+        QVERIFY_OK(Sql::exec(db(),
+                             QStringLiteral("UPDATE ORDNETT SET InviaAMirvol = :i, FlagParziale "
+                                            "= :p WHERE NETT_RIFORDINE = '000010'"),
+                             {{QStringLiteral("i"), flags.inviaAMirvol},
+                              {QStringLiteral("p"), flags.flagParziale}}));
+    } else {
+        QVERIFY_OK(Sql::exec(db(), QStringLiteral("DELETE FROM ORDNETT")));
+        insertOrder(QStringLiteral("000020"), OrderState::ToSend);
+    }
+    m_messages.clear();
+    // Deleting is asked first, on the state the list shows.
+    if (command == u"cmdCancella")
+        m_messages.answerNext(Messages::Answer::Yes);
+
+    click(command.toLatin1().constData());
+
+    QCOMPARE(m_messages.lastText(), said);
+    QCOMPARE(storedState(QStringLiteral("000010")), storedMeanwhile);
+    QCOMPARE(storedState(QStringLiteral("000020")), std::optional(OrderState::ToSend));
+    // The list is read again and shows what is stored now.
+    const QAbstractItemModel *model = grid()->model();
+    if (storedMeanwhile) {
+        QCOMPARE(numbersListed(), (QStringList{"000010", "000020"}));
+        QCOMPARE(model->index(0, ArchiveModel::State).data().toString(),
+                 OrderRules::stateText(*storedMeanwhile));
+    } else {
+        QCOMPARE(numbersListed(), QStringList{"000020"});
+    }
+    if (storedMeanwhile != OrderState::Sent)
+        return;
+    // Now decided on the state it really has: a sent order is released only when asked.
+    clickRow(0);
+    m_messages.clear();
+    m_messages.answerNext(Messages::Answer::No);
+    click("cmdInvia");
+    QCOMPARE(m_messages.texts(),
+             QStringList{"Ordine già Inviato! Vuoi renderlo disponibile per un nuovo invio? "});
+    QCOMPARE(storedState(QStringLiteral("000010")), std::optional(OrderState::Sent));
 }
 
 void TestArchiveWindow::changedOrderLeavesAFilteredList()
@@ -532,28 +610,43 @@ void TestArchiveWindow::deleteRemovesHeaderAndNotes()
     QCOMPARE(numbersListed(), QStringList{"000008"});
 }
 
-void TestArchiveWindow::emptiedListHasNoOrderForDetails()
+void TestArchiveWindow::commandsNeedAListedOrder()
 {
+    const auto orderCommandsEnabled = [this] {
+        int enabled = 0;
+        for (const char *name :
+             {"cmdCancella", "cmdSospendi", "cmdInvia", "cmdDettagli", "cmdDuplicaOrdine"})
+            enabled += button(name)->isEnabled();
+        return enabled;
+    };
     insertOrder(QStringLiteral("000001"), OrderState::Suspended);
     m_window->flbMostra_Click();
     // A list of one order: selected and ready at once.
     QCOMPARE(m_window->selectedNumber(), QStringLiteral("000001"));
+    QCOMPARE(orderCommandsEnabled(), 5);
+
+    // No state ticked: the list is hidden, and with it every command on its orders.
+    tick(false, false, false);
+    click("cmdMostra");
+    QCOMPARE(m_messages.lastText(), QStringLiteral("Selezionare almeno uno stato ordine!"));
+    QVERIFY(!grid()->isVisible());
+    QCOMPARE(orderCommandsEnabled(), 0);
+    tick(true, true, true);
+    click("cmdMostra");
+    QCOMPARE(orderCommandsEnabled(), 5);
+
+    // An emptied list leaves nothing to act on either.
     m_messages.answerNext(Messages::Answer::Yes);
     click("cmdCancella");
     QCOMPARE(m_messages.lastText(), QStringLiteral("Nessun ordine trovato"));
     QCOMPARE(grid()->model()->rowCount(), 0);
-
-    // The buttons stay as they were, but there is no order behind them any more.
+    QCOMPARE(orderCommandsEnabled(), 0);
     QSignalSpy details(m_window.get(), &ArchiveWindow::detailsRequested);
-    m_messages.setLanguage(QStringLiteral("IN"));
-    click("cmdDettagli");
-    QCOMPARE(m_messages.lastText(), QStringLiteral("Error in retrieving data"));
-    QCOMPARE(details.count(), 0);
-    QVERIFY(m_window->isVisible());
     const auto shownBefore = m_messages.shown().size();
-    click("cmdCancella");
-    QCOMPARE(m_messages.shown().size(), shownBefore + 1);
-    QCOMPARE(m_messages.lastText(), QStringLiteral("Error in retrieving data"));
+    m_window->cmdDettagli_Click();
+    m_window->cmdCancella_Click();
+    QCOMPARE(details.count(), 0);
+    QCOMPARE(m_messages.shown().size(), shownBefore);
 }
 
 void TestArchiveWindow::detailsHandsOverTheDoubleClickedOrder()
@@ -578,11 +671,20 @@ void TestArchiveWindow::detailsHandsOverTheDoubleClickedOrder()
     QVERIFY(!m_state.alreadySaved);
     QVERIFY(m_messages.shown().isEmpty());
 
-    // The button hands over the selected row the same way.
+    // The button hands over the selected row the same way, and the archive is left as a
+    // first opening finds it: every state ticked, no list, nothing selected.
     m_window->flbMostra_Click();
+    tick(false, false, true);
+    click("cmdMostra");
     click("cmdDettagli");
     QCOMPARE(details.count(), 2);
     QCOMPARE(details.last().first().toString(), QStringLiteral("000002"));
+    for (int index = 0; index < 3; ++index)
+        QVERIFY(m_window->findChild<QCheckBox *>(QStringLiteral("chkTipoVisualizza_%1").arg(index))
+                    ->isChecked());
+    QCOMPARE(grid()->model()->rowCount(), 0);
+    QVERIFY(m_window->selectedNumber().isEmpty());
+    QVERIFY(!button("cmdDettagli")->isEnabled());
 }
 
 void TestArchiveWindow::duplicationCopiesTheSelectedOrder()

@@ -1,5 +1,6 @@
 #include "datafolder.h"
 #include "dbconnection.h"
+#include "orderstatechanges.h"
 #include "orderstore.h"
 #include "sql.h"
 #include "sqltestutil.h"
@@ -14,6 +15,7 @@ using Row = QMap<QString, QString>;
 Q_DECLARE_METATYPE(OrderStoreError::Kind)
 Q_DECLARE_METATYPE(QList<OrderState>)
 Q_DECLARE_METATYPE(OrderState)
+Q_DECLARE_METATYPE(std::optional<OrderState>)
 Q_DECLARE_METATYPE(SaveMode)
 
 namespace {
@@ -72,8 +74,8 @@ private slots:
     void archiveListFiltersByState();
     void archiveRowFields();
     void archiveListReportsDatabaseFailure();
-    void setStateWritesFlags_data();
-    void setStateWritesFlags();
+    void stateChangeDecidedOnStoredState_data();
+    void stateChangeDecidedOnStoredState();
     void deleteRemovesWholeOrder_data();
     void deleteRemovesWholeOrder();
     void failedDeleteKeepsOrder();
@@ -98,10 +100,12 @@ private:
     QStringList snapshot();
     void compareRows(const QList<Row> &actual, const QList<Row> &expected);
     OrderHeader sampleHeader() const;
+    OrderStateChanges changes() const { return OrderStateChanges(m_ordiniPath); }
 
     std::optional<QTemporaryDir> m_dir;
     std::optional<DbConnection> m_db;
     std::optional<OrderStore> m_store;
+    QString m_ordiniPath;
 };
 
 void TestOrderStore::init()
@@ -114,6 +118,7 @@ void TestOrderStore::init()
     QVERIFY_OK(connection);
     m_db.emplace(std::move(*connection));
     m_store.emplace(folder.ordiniPath());
+    m_ordiniPath = folder.ordiniPath();
 }
 
 void TestOrderStore::cleanup()
@@ -374,7 +379,8 @@ void TestOrderStore::saveReplacesAlreadySavedOrder()
         addWorkingLine({{QStringLiteral("NETC_ARTICOLO"), QString::fromLatin1(article)}});
     QVERIFY_OK(
         m_store->save(sampleHeader(), QStringLiteral("prima\r\nversione"), SaveMode::NewOrder));
-    QVERIFY_OK(m_store->setState(QStringLiteral("000042"), OrderState::Suspended));
+    QVERIFY_OK(
+        changes().setState(QStringLiteral("000042"), OrderState::ToSend, OrderState::Suspended));
 
     QVERIFY_OK(m_store->clearWorkingTable());
     addWorkingLine({{QStringLiteral("NETC_ARTICOLO"), QStringLiteral("V2")}});
@@ -657,41 +663,76 @@ void TestOrderStore::archiveListReportsDatabaseFailure()
              qPrintable(list.error().message));
 }
 
-void TestOrderStore::setStateWritesFlags_data()
+// A change is decided on the state the list shows; another writer may have changed or
+// removed the order since. Every pair of listed and stored state, for every command: the
+// change lands only when the two agree, and otherwise nothing at all is written.
+enum class Command { Delete, Suspend, Send };
+
+void TestOrderStore::stateChangeDecidedOnStoredState_data()
 {
-    QTest::addColumn<bool>("invia");
-    QTest::addColumn<bool>("parziale");
-    QTest::addColumn<OrderState>("target");
-    QTest::addColumn<QString>("flags");
-    QTest::newRow("suspend an order to send")
-        << true << false << OrderState::Suspended << QStringLiteral("0 1");
-    QTest::newRow("suspend a suspended order")
-        << false << true << OrderState::Suspended << QStringLiteral("0 1");
-    QTest::newRow("send a suspended order")
-        << false << true << OrderState::ToSend << QStringLiteral("1 0");
-    QTest::newRow("release a sent order")
-        << false << false << OrderState::ToSend << QStringLiteral("1 0");
-    QTest::newRow("mark sent") << true << false << OrderState::Sent << QStringLiteral("0 0");
+    QTest::addColumn<OrderState>("listed");
+    QTest::addColumn<std::optional<OrderState>>("stored");
+    QTest::addColumn<int>("command");
+    const std::pair<OrderState, const char *> states[] = {{OrderState::ToSend, "to send"},
+                                                          {OrderState::Suspended, "suspended"},
+                                                          {OrderState::Sent, "sent"}};
+    const std::pair<Command, const char *> commands[] = {
+        {Command::Delete, "delete"}, {Command::Suspend, "suspend"}, {Command::Send, "send"}};
+    for (const auto &[command, commandName] : commands) {
+        for (const auto &[listed, listedName] : states) {
+            for (const auto &[stored, storedName] : states)
+                QTest::addRow("%s, listed %s, stored %s", commandName, listedName, storedName)
+                    << listed << std::optional(stored) << static_cast<int>(command);
+            QTest::addRow("%s, listed %s, deleted meanwhile", commandName, listedName)
+                << listed << std::optional<OrderState>() << static_cast<int>(command);
+        }
+    }
 }
 
-void TestOrderStore::setStateWritesFlags()
+void TestOrderStore::stateChangeDecidedOnStoredState()
 {
-    QFETCH(bool, invia);
-    QFETCH(bool, parziale);
-    QFETCH(OrderState, target);
-    QFETCH(QString, flags);
+    QFETCH(OrderState, listed);
+    QFETCH(std::optional<OrderState>, stored);
+    QFETCH(int, command);
 
-    storeHeader(QStringLiteral("000042"), invia, parziale);
-    // Both flags set: any stray update would show on this one.
-    storeHeader(QStringLiteral("000043"), true, true);
+    const auto storeIn = [this](const QString &number, OrderState state) {
+        const OrderRules::StateFlags flags = OrderRules::flagsOf(state);
+        storeHeader(number, flags.inviaAMirvol, flags.flagParziale);
+        insert(QStringLiteral("ORDNETC"), {{QStringLiteral("NETT_RIFORDINE"), number}});
+        insert(QStringLiteral("ORDNETN"), {{QStringLiteral("NETT_RIFORDINE"), number}});
+    };
+    if (stored)
+        storeIn(QStringLiteral("000042"), *stored);
+    // A neighbour in the listed state: a change must never reach past its own number.
+    storeIn(QStringLiteral("000043"), listed);
+    const QStringList before = snapshot();
 
-    QVERIFY_OK(m_store->setState(QStringLiteral("42"), target));
+    const OrderState newState = static_cast<Command>(command) == Command::Suspend
+                                    ? OrderState::Suspended
+                                    : OrderState::ToSend;
+    const auto written = static_cast<Command>(command) == Command::Delete
+                             ? changes().deleteOrder(QStringLiteral("42"), listed)
+                             : changes().setState(QStringLiteral("42"), listed, newState);
 
-    QStringList got;
-    for (const Row &row : rows(QStringLiteral("ORDNETT")))
-        got << row.value(QStringLiteral("InviaAMirvol")) + u' ' +
-                   row.value(QStringLiteral("FlagParziale"));
-    QCOMPARE(got, (QStringList{flags, QStringLiteral("1 1")}));
+    if (stored != listed) {
+        QVERIFY(!written);
+        QCOMPARE(written.error().kind,
+                 stored ? OrderStoreError::Kind::StateChanged : OrderStoreError::Kind::NotFound);
+        QVERIFY(written.error().text.italian.contains(QStringLiteral("000042")));
+        QCOMPARE(snapshot(), before);
+        return;
+    }
+    QVERIFY_OK(written);
+    if (static_cast<Command>(command) == Command::Delete) {
+        for (const char *table : {"ORDNETT", "ORDNETC", "ORDNETN"})
+            QVERIFY(orderRows(QString::fromLatin1(table), QStringLiteral("000042")).isEmpty());
+    } else {
+        const auto header = m_store->header(QStringLiteral("42"));
+        QVERIFY_OK(header);
+        QCOMPARE((*header)->state, std::optional(newState));
+    }
+    for (const char *table : {"ORDNETT", "ORDNETC", "ORDNETN"})
+        QCOMPARE(orderRows(QString::fromLatin1(table), QStringLiteral("000043")).size(), 1);
 }
 
 void TestOrderStore::deleteRemovesWholeOrder_data()
@@ -715,7 +756,7 @@ void TestOrderStore::deleteRemovesWholeOrder()
         for (int i = 0; i < notes; ++i)
             insert(QStringLiteral("ORDNETN"), {{QStringLiteral("NETT_RIFORDINE"), number}});
     }
-    QVERIFY_OK(m_store->deleteOrder(QStringLiteral("42")));
+    QVERIFY_OK(changes().deleteOrder(QStringLiteral("42"), OrderState::ToSend));
 
     for (const char *table : {"ORDNETT", "ORDNETC", "ORDNETN"})
         QVERIFY(orderRows(QString::fromLatin1(table), QStringLiteral("000042")).isEmpty());
@@ -736,7 +777,7 @@ void TestOrderStore::failedDeleteKeepsOrder()
     exec(QStringLiteral("CREATE TRIGGER boom BEFORE DELETE ON ORDNETN "
                         "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
 
-    const auto deleted = m_store->deleteOrder(QStringLiteral("000042"));
+    const auto deleted = changes().deleteOrder(QStringLiteral("000042"), OrderState::ToSend);
     QVERIFY(!deleted);
     QCOMPARE(deleted.error().kind, OrderStoreError::Kind::Database);
     QCOMPARE(snapshot(), before);
@@ -805,13 +846,6 @@ void TestOrderStore::missingOrderIsReported()
     const auto notes = m_store->notes(QStringLiteral("42"));
     QVERIFY_OK(notes);
     QVERIFY(notes->isEmpty());
-
-    const auto state = m_store->setState(QStringLiteral("42"), OrderState::Suspended);
-    QVERIFY(!state);
-    QCOMPARE(state.error().kind, OrderStoreError::Kind::NotFound);
-    const auto deleted = m_store->deleteOrder(QStringLiteral("42"));
-    QVERIFY(!deleted);
-    QCOMPARE(deleted.error().kind, OrderStoreError::Kind::NotFound);
     QCOMPARE(snapshot(), before);
 }
 
