@@ -5,6 +5,7 @@
 #include "sql.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private slots:
     void bothHalvesEndToEnd();
     void failureKeepsTheMasterData_data();
     void failureKeepsTheMasterData();
+    void aCabinetStillBeingWrittenIsWaitedFor();
 
 private:
     static bool hasTable(const QString &path, const QString &table);
@@ -126,18 +128,20 @@ void TestMasterData::failureKeepsTheMasterData_data()
     QTest::addColumn<bool>("wait");
     QTest::addColumn<bool>("compact");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("quick"); // fails before a wait could end
 
     QTest::newRow("no AGENT.mdb within the wait")
-        << "nothing" << true << false << "File Anagrafica (.mdb)  non trovato.";
+        << "nothing" << true << false << "File Anagrafica (.mdb)  non trovato." << false;
+    // Nothing will make a cabinet appear: the first listing settles it.
     QTest::newRow("no cabinet and none asked for")
-        << "nothing" << false << false << "File Anagrafica (.cab) non trovato.";
+        << "nothing" << false << false << "File Anagrafica (.cab) non trovato." << true;
     QTest::newRow("cabinet stays at size 0")
-        << "empty cabinet" << false << false << "File Anagrafica (.cab) non trovato.";
+        << "empty cabinet" << false << false << "File Anagrafica (.cab) non trovato." << false;
     QTest::newRow("corrupt database")
-        << "garbage" << false << false << "Anagrafica scaricata non valida: ";
-    QTest::newRow("table missing") << "one table" << false << false << "is missing";
-    QTest::newRow("foreign entry")
-        << "foreign entry" << false << false << "Errore nella Scompattazione del file 012.cab";
+        << "garbage" << false << false << "Anagrafica scaricata non valida: " << false;
+    QTest::newRow("table missing") << "one table" << false << false << "is missing" << false;
+    QTest::newRow("foreign entry") << "foreign entry" << false << false
+                                   << "Errore nella Scompattazione del file 012.cab" << false;
 }
 
 void TestMasterData::failureKeepsTheMasterData()
@@ -146,6 +150,7 @@ void TestMasterData::failureKeepsTheMasterData()
     QFETCH(bool, wait);
     QFETCH(bool, compact);
     QFETCH(QString, expected);
+    QFETCH(bool, quick);
     HeadOfficeServer server(HeadOfficeServer::Options{});
     QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
     m_folder->writeIni(QStringLiteral("[server]\nhost=127.0.0.1\nftp_port=%1\nhttp_port=%2\n")
@@ -178,16 +183,65 @@ void TestMasterData::failureKeepsTheMasterData()
 
     Transmission transmission(*m_listener, m_clock);
     transmission.setServerWait(3);
+    QElapsedTimer elapsed;
+    elapsed.start();
     QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Failed,
              qPrintable(m_listener->log()));
+    if (quick)
+        QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY2(m_listener->log().contains(expected), qPrintable(m_listener->log()));
     QCOMPARE(m_listener->lines.last(), QStringLiteral("Aggiornamento  fallito. "));
     QVERIFY(live.open(QIODevice::ReadOnly));
     QCOMPARE(live.readAll(), before);
     QVERIFY(!QFile::exists(anagrafica() + u".old"));
+    // Head office's prepared files stay until a copy passed every check.
+    if (serverHolds != u"nothing")
+        QVERIFY(QFile::exists(cabinet));
     // The orders reached head office before the master-data half began: they stay sent.
     QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("0/0"));
     QVERIFY(QFile::exists(QDir(server.folder()).filePath(QStringLiteral("01212071655.cab"))));
+}
+
+// The server pauses while writing the cabinet, so two listings show the same size: the
+// cabinet's header tells it is not whole, and it is waited for, not installed half.
+void TestMasterData::aCabinetStillBeingWrittenIsWaitedFor()
+{
+    HeadOfficeServer server(HeadOfficeServer::Options{});
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->writeIni(QStringLiteral("[server]\nhost=127.0.0.1\nftp_port=%1\nhttp_port=%2\n")
+                           .arg(server.ftpPort())
+                           .arg(server.httpPort()));
+    m_folder->setMasterDataOptions(ExchangeFolder::agent, false, false, false);
+    QTemporaryDir work;
+    const QString database = QDir(work.path()).filePath(QStringLiteral("012.mdb"));
+    const QString whole = QDir(work.path()).filePath(QStringLiteral("012.cab"));
+    QVERIFY(writeMasterData(database, QStringLiteral("new_master_data")));
+    QVERIFY(Cabinet::pack(database, QStringLiteral("012.mdb"), whole));
+    QFile full(whole);
+    QVERIFY(full.open(QIODevice::ReadOnly));
+    const QByteArray content = full.readAll();
+    const QString cabinet = QDir(server.folder()).filePath(QStringLiteral("012.cab"));
+    const auto writeServerCabinet = [&](const QByteArray &bytes) {
+        QFile file(cabinet);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    writeServerCabinet(content.left(content.size() / 2));
+    bool toldIncomplete = false;
+    m_listener->onLine = [&](const QString &line) {
+        if (!line.startsWith(u"Il file 012.cab sul server è incompleto"))
+            return;
+        toldIncomplete = true;
+        writeServerCabinet(content);
+    };
+
+    Transmission transmission(*m_listener, m_clock);
+    transmission.setServerWait(10);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+    QVERIFY(toldIncomplete);
+    QVERIFY(hasTable(anagrafica(), QStringLiteral("new_master_data")));
+    QVERIFY(!QFile::exists(cabinet));
 }
 
 QTEST_GUILESS_MAIN(TestMasterData)

@@ -8,6 +8,7 @@
 #include "transmissionhistory.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -37,6 +38,7 @@ private slots:
     void anOrderChangedWhileSentIsNotMarked();
     void twoTransmissionsInOneMinuteBothArrive_data();
     void twoTransmissionsInOneMinuteBothArrive();
+    void masterDataOnlyWaitsForNoName();
     void historyRecordsEveryRun_data();
     void historyRecordsEveryRun();
     void unwritableHistoryNeitherStopsNorLosesOrders();
@@ -571,6 +573,29 @@ void TestTransmission::twoTransmissionsInOneMinuteBothArrive()
              QStringList());
 }
 
+// A run for master data only uploads nothing, so the minute's name being taken does not
+// matter: it does not wait for the next minute.
+void TestTransmission::masterDataOnlyWaitsForNoName()
+{
+    storeOrders(*m_folder);
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    Transmission transmission(*m_listener, m_clock);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+
+    m_folder->setUpdateType(QStringLiteral("A"));
+    const QDateTime before = m_clock.now();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    transmission.cmdTrasmetti(m_folder->request());
+    QVERIFY2(m_listener->lines.filter(u"già stato usato"_s).isEmpty(),
+             qPrintable(m_listener->log()));
+    QCOMPARE(m_clock.now(), before);
+    QVERIFY(elapsed.elapsed() < 5000);
+}
+
 void TestTransmission::historyRecordsEveryRun_data()
 {
     QTest::addColumn<QString>("failure");
@@ -597,7 +622,7 @@ void TestTransmission::historyRecordsEveryRun()
     if (failure != u"nothing")
         storeOrders(*m_folder);
     // The fixture's order database predates the history: its tables come with the first run.
-    const TransmissionHistory history(m_folder->ordiniPath());
+    TransmissionHistory history(m_folder->ordiniPath());
     {
         auto connection = DbConnection::open(m_folder->ordiniPath());
         QVERIFY(connection);

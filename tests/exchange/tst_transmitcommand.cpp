@@ -1,3 +1,4 @@
+#include "cuttingproxy.h"
 #include "dbconnection.h"
 #include "exchangefixture.h"
 #include "sql.h"
@@ -17,6 +18,7 @@ private slots:
     void transmit_data();
     void transmit();
     void historyAndResend();
+    void resendSettlesAnUnconfirmedArchiveFirst();
 };
 
 namespace {
@@ -168,6 +170,46 @@ void TestTransmitCommand::historyAndResend()
                                      "Ordini sospesi, lasciati come sono: 000002\n"));
     QCOMPARE(folder.state(QStringLiteral("000001")), QStringLiteral("1/0"));
     QCOMPARE(folder.state(QStringLiteral("000002")), QStringLiteral("0/1"));
+}
+
+// The reply to the rename was lost, so the history does not know the archive yet: resend
+// first asks the server, then marks the archive's orders to go again, and they do.
+void TestTransmitCommand::resendSettlesAnUnconfirmedArchiveFirst()
+{
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    ExchangeFolder folder;
+    QVERIFY(folder.isValid());
+    folder.addOrder({QStringLiteral("000001")});
+    const QStringList dataDir = {QStringLiteral("--data-dir"), folder.path()};
+    {
+        CuttingProxy proxy(server.port(), {.replyToCommand = QStringLiteral("RNTO")});
+        QVERIFY2(proxy.isRunning(), qPrintable(proxy.errorString()));
+        folder.writeIni(QStringLiteral("[server]\nhost=%1\nftp_port=%2\nuser=%3\npassword=%4\n")
+                            .arg(FtpTestServer::host())
+                            .arg(proxy.port())
+                            .arg(FtpTestServer::user(), FtpTestServer::password()));
+        const Run cut = lorvane(QStringList{QStringLiteral("transmit")} + dataDir);
+        QVERIFY2(cut.exitCode == 1, qPrintable(cut.both()));
+    }
+    QCOMPARE(remoteArchives(server).size(), 1);
+    const QString archive = remoteArchives(server).first().chopped(4);
+    QCOMPARE(folder.state(QStringLiteral("000001")), QStringLiteral("1/0"));
+
+    folder.pointAt(server);
+    Run run =
+        lorvane(QStringList{QStringLiteral("resend"), archive, QStringLiteral("--yes")} + dataDir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.both()));
+    QVERIFY2(run.out.contains(u"L'archivio " + archive + u" è già sul server"),
+             qPrintable(run.both()));
+    QVERIFY2(run.out.endsWith(u"Ordini da inviare di nuovo: 000001\n"), qPrintable(run.both()));
+    QCOMPARE(folder.state(QStringLiteral("000001")), QStringLiteral("1/0"));
+
+    // Within the same minute this waits for a name of its own.
+    run = lorvane(QStringList{QStringLiteral("transmit")} + dataDir);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.both()));
+    QCOMPARE(remoteArchives(server).size(), 2);
+    QCOMPARE(folder.state(QStringLiteral("000001")), QStringLiteral("0/0"));
 }
 
 QTEST_GUILESS_MAIN(TestTransmitCommand)

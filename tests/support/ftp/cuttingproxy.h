@@ -10,10 +10,10 @@
 class CuttingProxy final {
 public:
     struct Cut {
-        int afterReplies = -1;  // forward this many replies in all, cut at the next
-        QString replyToCommand; // or cut at the reply to the first such command
-        QString stallAtCommand; // or forward nothing from the reply to this command on,
-                                // keeping the connection open
+        int afterReplies = -1;       // forward this many replies in all, cut at the next
+        QString replyToCommand = {}; // or cut at the reply to the first such command
+        QString stallAtCommand = {}; // or forward nothing from the reply to this command on,
+                                     // keeping the connection open
     };
 
     CuttingProxy(quint16 serverPort, const Cut &cut);
