@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -56,19 +57,55 @@ std::expected<LoadedCabinet, QString> load(const QString &cabinetPath)
     return loaded;
 }
 
-QStringList entryNames(GCabCabinet *cabinet)
+// Calls visit with every file entry of the cabinet.
+template <typename Visit> void forEachFile(GCabCabinet *cabinet, Visit visit)
 {
-    QStringList names;
     GPtrArray *folders = gcab_cabinet_get_folders(cabinet); // borrowed
     for (guint i = 0; i < folders->len; ++i) {
         auto *folder = static_cast<GCabFolder *>(g_ptr_array_index(folders, i));
         GSList *files = gcab_folder_get_files(folder); // the list is ours, the files are not
         for (GSList *item = files; item; item = item->next)
-            names.append(
-                QString::fromUtf8(gcab_file_get_name(static_cast<GCabFile *>(item->data))));
+            visit(static_cast<GCabFile *>(item->data));
         g_slist_free(files);
     }
+}
+
+QStringList entryNames(GCabCabinet *cabinet)
+{
+    QStringList names;
+    forEachFile(cabinet,
+                [&](GCabFile *file) { names.append(QString::fromUtf8(gcab_file_get_name(file))); });
     return names;
+}
+
+// The most a cabinet may unpack to: far above any order or master-data database, far below
+// what would fill an agent's disk unasked.
+constexpr qint64 unpackLimit = qint64(1) << 30;
+// Left free after unpacking, for the databases' own work on the same disk.
+constexpr qint64 spareBytes = qint64(16) << 20;
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + (qint64(1) << 20) - 1) >> 20);
+}
+
+// The sizes the cabinet's header declares bound what extraction writes: they are checked
+// against the limit and the free space before anything is written.
+std::expected<void, QString> checkRoom(GCabCabinet *cabinet, const QString &targetFolder)
+{
+    qint64 declared = 0;
+    forEachFile(cabinet, [&](GCabFile *file) { declared += gcab_file_get_size(file); });
+    if (declared > unpackLimit)
+        return std::unexpected(QStringLiteral("the cabinet unpacks to %1 MB, more than the %2 MB "
+                                              "a database may have")
+                                   .arg(megabytes(declared), megabytes(unpackLimit)));
+    const QStorageInfo storage(targetFolder);
+    if (storage.isValid() && storage.bytesAvailable() < declared + spareBytes)
+        return std::unexpected(
+            QStringLiteral("unpacking needs %1 MB free in %2, only %3 MB are free")
+                .arg(megabytes(declared + spareBytes), targetFolder,
+                     QString::number(storage.bytesAvailable() >> 20)));
+    return {};
 }
 
 // Names are stored with backslashes and would become folders on extraction: only a plain
@@ -158,6 +195,9 @@ std::expected<void, QString> unpack(const QString &cabinetPath, const QString &t
     for (const QString &wanted : expectedEntries)
         if (!names.contains(wanted, Qt::CaseInsensitive))
             return std::unexpected(QStringLiteral("entry \"%1\" is missing").arg(wanted));
+
+    if (auto room = checkRoom(loaded->cabinet.get(), targetFolder); !room)
+        return room;
 
     // A damaged cabinet fails part-way through extraction: extract beside the targets and
     // move into place only once every entry came out whole.

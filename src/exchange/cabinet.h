@@ -16,7 +16,8 @@ std::expected<void, QString> pack(const QString &sourcePath, const QString &entr
 // Unpacks the entries named in expectedEntries into targetFolder, replacing files of the
 // same names. Every entry of the cabinet must be a plain file name the caller expects (no
 // folder, no "..", no absolute path) and every expected entry must be there; otherwise,
-// and when the cabinet is damaged, nothing is written.
+// when the cabinet is damaged, and when what it declares to hold exceeds a sane size or the
+// free space of targetFolder, nothing is written.
 std::expected<void, QString> unpack(const QString &cabinetPath, const QString &targetFolder,
                                     const QStringList &expectedEntries);
 

@@ -1,6 +1,7 @@
 #include "transmitcommand.h"
 
 #include "clock.h"
+#include "commandlock.h"
 #include "consolelistener.h"
 #include "datafolder.h"
 #include "transmission.h"
@@ -18,6 +19,9 @@ int runTransmitCommand(const QString &dataDir)
             << prepared.error().message << Qt::endl;
         return 1;
     }
+    const auto lock = lockForCommand(folder.path());
+    if (!lock)
+        return 1;
     const auto request = TransmissionRequest::read(folder.path());
     if (!request) {
         err << request.error().italian << Qt::endl << request.error().english << Qt::endl;

@@ -1,6 +1,7 @@
 #include "databasefiles.h"
 #include "datafolder.h"
 #include "dbconnection.h"
+#include "instanceguard.h"
 #include "sql.h"
 #include "sqltestutil.h"
 
@@ -23,6 +24,7 @@ private slots:
     void damagedOrderDatabaseIsRefusedAndNamed();
     void journalOfEachFile_data();
     void journalOfEachFile();
+    void takingTheFolderClearsOnlyTheProgramsWorkFolders();
 };
 
 void TestDataFolder::firstStartCreatesDatabaseAndTemplates()
@@ -229,6 +231,54 @@ void TestDataFolder::journalOfEachFile()
              journalMode);
     // FULL: a commit waits until it is on disk.
     QCOMPARE(Sql::scalar(db->database(), QStringLiteral("PRAGMA synchronous"))->toInt(), 2);
+}
+
+void TestDataFolder::takingTheFolderClearsOnlyTheProgramsWorkFolders()
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QStringList ours = {QStringLiteral(".backup-Ab3xYz"), QStringLiteral(".readback-000000"),
+                              QStringLiteral(".restore-q1W2e3"), QStringLiteral(".unpack-ZZZZZZ"),
+                              QStringLiteral(".masterdata-a1b2c3")};
+    const QStringList theirs = {QStringLiteral(".backup-mine"), QStringLiteral("backup-Ab3xYz"),
+                                QStringLiteral(".restore-q1W2e3x"), QStringLiteral(".config")};
+    for (const QString &name : ours + theirs) {
+        QVERIFY(folder.mkpath(name + QStringLiteral("/inner")));
+        QFile file(folder.filePath(name + QStringLiteral("/inner/Ordini.mdb")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // A file of such a name is no work folder.
+    QFile plain(folder.filePath(QStringLiteral(".backup-File01")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    const auto left = [&] {
+        QStringList names =
+            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.removeOne(QStringLiteral("lorvane.lock"));
+        names.sort();
+        return names;
+    };
+    QStringList expected = theirs;
+    expected << QStringLiteral(".backup-File01");
+    expected.sort();
+
+    {
+        InstanceGuard holder(dir.path());
+        QCOMPARE(holder.tryAcquire(), InstanceGuard::Outcome::acquired);
+        QCOMPARE(left(), expected);
+        // The holder's jobs work; another start must not take their folders away. Then the
+        // holder dies without clearing them.
+        for (const QString &name : ours)
+            QVERIFY(folder.mkpath(name));
+        InstanceGuard second(dir.path());
+        QCOMPARE(second.tryAcquire(), InstanceGuard::Outcome::heldByAnother);
+        for (const QString &name : ours)
+            QVERIFY(folder.exists(name));
+    }
+    InstanceGuard next(dir.path());
+    QCOMPARE(next.tryAcquire(), InstanceGuard::Outcome::acquired);
+    QCOMPARE(left(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDataFolder)

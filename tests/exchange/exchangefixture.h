@@ -23,6 +23,7 @@ public:
 
     QStringList lines;
     QStringList messages;
+    QStringList titles; // of the messages shown, not of the questions
     int progressReports = 0;
     bool progressVisible = false;
 
@@ -40,7 +41,11 @@ public:
             onLine(line);
     }
     void selectLastLine() override {}
-    void showMessage(const InternetMessage &message) override { messages << message.text; }
+    void showMessage(const InternetMessage &message) override
+    {
+        messages << message.text;
+        titles << message.title;
+    }
     // Questions are recorded among the messages and answered from the script (yes when
     // it is empty).
     QList<bool> answers;

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -25,6 +26,7 @@ private slots:
     void unpackRefuses_data();
     void unpackRefuses();
     void truncatedCabinetWritesNothing();
+    void oversizedCabinetWritesNothing();
 
 private:
     QString work(const QString &name) const { return QDir(m_work.path()).filePath(name); }
@@ -211,6 +213,31 @@ void TestCabinet::truncatedCabinetWritesNothing()
     QCOMPARE(readFile(target(QStringLiteral("WebMirvol.mdb"))), QByteArray("previous"));
     QCOMPARE(QDir(m_target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("WebMirvol.mdb")});
+}
+
+void TestCabinet::oversizedCabinetWritesNothing()
+{
+    // A cabinet whose one entry declares 2 000 000 000 bytes, as a few megabytes of zeros
+    // would: the header is read, nothing is extracted.
+    QVERIFY(writeFile(work(QStringLiteral("Ordini.mdb")), noise(4096)));
+    const QString cabinet = work(QStringLiteral("Ordini.cab"));
+    QVERIFY(
+        Cabinet::pack(work(QStringLiteral("Ordini.mdb")), QStringLiteral("Ordini.mdb"), cabinet));
+    QFile file(cabinet);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const quint32 firstEntry = qFromLittleEndian<quint32>(bytes.constData() + 16);
+    qToLittleEndian<quint32>(2000000000u, bytes.data() + firstEntry); // its unpacked size
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    const auto unpacked = Cabinet::unpack(cabinet, m_target, {QStringLiteral("Ordini.mdb")});
+    QVERIFY(!unpacked);
+    QVERIFY2(unpacked.error().contains(u"unpacks to 1908 MB, more than the 1024 MB"),
+             qPrintable(unpacked.error()));
+    QCOMPARE(QDir(m_target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCabinet)
