@@ -651,8 +651,13 @@ void OrderLinesPanel::deleteSelectedLines()
         return;
     const int first = *std::ranges::min_element(rows);
     m_grid->selectionModel()->clearSelection();
-    if (!m_model->removeLines(rows))
-        return;
+    {
+        // The cursor the removal moves is not the agent leaving a cell: no check runs on a
+        // line that is going.
+        const QScopedValueRollback guard(m_handling, true);
+        if (!m_model->removeLines(rows))
+            return;
+    }
     refreshTotalsGrid();
     const int target = std::min(first, m_model->rowCount() - 1);
     m_grid->placeCursor(target, Col::Articolo);
