@@ -250,19 +250,22 @@ void OrderLinesPanel::buildLayout()
     commands->addWidget(reset);
     m_commands.insert(reset->objectName(), reset);
 
-    connect(m_commands.value(QStringLiteral("cmdf2")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf2_Click);
-    connect(m_commands.value(QStringLiteral("cmdf3")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf3_Click);
-    connect(m_commands.value(QStringLiteral("cmdf4")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf4_Click);
-    connect(m_commands.value(QStringLiteral("cmdf5")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf5_Click);
-    connect(m_commands.value(QStringLiteral("cmdf9")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf9_Click);
-    connect(m_commands.value(QStringLiteral("cmdf10")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf10_Click);
-    connect(reset, &FlatButton::clicked, this, &OrderLinesPanel::saveCopyRequested);
+    const QList<std::pair<const char *, void (OrderLinesPanel::*)()>> handlers = {
+        {"cmdf2", &OrderLinesPanel::cmdf2_Click}, {"cmdf3", &OrderLinesPanel::cmdf3_Click},
+        {"cmdf4", &OrderLinesPanel::cmdf4_Click}, {"cmdf5", &OrderLinesPanel::cmdf5_Click},
+        {"cmdf9", &OrderLinesPanel::cmdf9_Click}, {"cmdf10", &OrderLinesPanel::cmdf10_Click},
+    };
+    for (const auto &[name, handler] : handlers) {
+        connect(m_commands.value(QString::fromLatin1(name)), &FlatButton::clicked, this,
+                [this, handler] {
+                    if (commitTyping())
+                        (this->*handler)();
+                });
+    }
+    connect(reset, &FlatButton::clicked, this, [this] {
+        if (commitTyping())
+            emit saveCopyRequested();
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
@@ -337,6 +340,25 @@ void OrderLinesPanel::reload()
     const int target = std::clamp(row, 0, std::max(0, m_model->rowCount() - 1));
     m_grid->placeCursor(target, column);
     showRow(target);
+}
+
+bool OrderLinesPanel::commitTyping()
+{
+    const QModelIndex edited = m_grid->commitEdit();
+    if (!edited.isValid() || !isEditable())
+        return true;
+    const QScopedValueRollback guard(m_handling, true);
+    const int row = edited.row();
+    bool accepted = true;
+    if (edited.column() == Col::Articolo) {
+        const bool typed = !m_model->text(row, Col::Articolo).trimmed().isEmpty();
+        m_rules.articleLeft(row);
+        accepted = !typed || !m_model->text(row, Col::Articolo).isEmpty();
+    } else if (edited.column() == Col::Colore) {
+        m_rules.colourLeft(row);
+    }
+    showRow(row);
+    return accepted;
 }
 
 void OrderLinesPanel::setCustomerName(const QString &name)

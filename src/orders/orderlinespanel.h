@@ -43,6 +43,11 @@ public:
     // column, and shows its descriptions, sizes and totals.
     void makeLineCurrent(int line, int column = 0);
 
+    // Every command acts on what has been typed: a cell being edited is written, and the
+    // checks of leaving it run. False when they refused the typed article (after the
+    // message): the command is not to run.
+    bool commitTyping();
+
     WorkingLinesModel *model() const { return m_model; }
     LinesGrid *grid() const { return m_grid; }
     bool isEditable() const;

@@ -26,6 +26,9 @@ private slots:
     void repeatInOtherColours();
     void repeatRefusals();
     void helpButtons();
+    void everyButtonActsOnTheTypedValue_data();
+    void everyButtonActsOnTheTypedValue();
+    void aButtonRefusesAnUnknownTypedArticle();
 
 private:
     // A complete line typed on the new-row line: the article, colour 000005 and quantities.
@@ -368,6 +371,62 @@ void TestLineCommands::helpButtons()
     grid()->setFocus();
     s.press(Qt::Key_Delete);
     QCOMPARE(model()->lineCount(), 0);
+}
+
+void TestLineCommands::everyButtonActsOnTheTypedValue_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("quantities"); // first size of each line after the press
+
+    // F2 on a complete line copies the quantities above over it: it has nothing to show here.
+    for (const char *name : {"cmdReset", "cmdf3", "cmdf5", "cmdf9", "cmdf10", "cmdTestata",
+                             "cmdOrdine", "cmdNote", "cmdEsci"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QStringList{"1", "42"};
+    QTest::newRow("cmdf4") << QStringLiteral("cmdf4") << QStringList{"1", "42", "42"};
+}
+
+void TestLineCommands::everyButtonActsOnTheTypedValue()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, quantities);
+    OrderScreen &s = *m_session;
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    grid()->setCurrentIndex(model()->index(1, Col::FirstSize));
+    s.type(QStringLiteral("42"));
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget())); // the cell editor
+    s.messages.answerNext(Messages::Answer::No);                     // Esci: stay
+
+    QTest::mouseClick(s.find<FlatButton>(button), Qt::LeftButton);
+    QCOMPARE(field("NETC_QTATAGLIE1"), quantities);
+
+    // The stored order holds it too.
+    s.entry->cmdNote_Click();
+    s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
+    QStringList stored;
+    for (const QString &quantity : std::as_const(quantities))
+        stored << quantity + u'/' + quantity;
+    QCOMPARE(OrderFixture::column(s.ordini(), QStringLiteral("ORDNETC"),
+                                  QStringLiteral("NETC_QTATAGLIE1 || '/' || TOTALEQTA")),
+             stored);
+}
+
+void TestLineCommands::aButtonRefusesAnUnknownTypedArticle()
+{
+    OrderScreen &s = *m_session;
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    s.type(QStringLiteral("zz999"));
+    s.messages.clear();
+    QTest::mouseClick(s.find<FlatButton>(QStringLiteral("cmdReset")), Qt::LeftButton);
+    QCOMPARE(s.messages.texts(),
+             QStringList{QStringLiteral("Product  ZZ999 not matching! Please look for the product "
+                                        "by using F10 function")});
+    QCOMPARE(OrderFixture::count(s.ordini(), QStringLiteral("ORDNETT")), 0);
+    // Pressed again, the blank line is no line of the order.
+    QTest::mouseClick(s.find<FlatButton>(QStringLiteral("cmdReset")), Qt::LeftButton);
+    QCOMPARE(OrderFixture::column(s.ordini(), QStringLiteral("ORDNETC"),
+                                  QStringLiteral("NETC_ARTICOLO")),
+             QStringList{"AB12"});
 }
 
 QTEST_MAIN(TestLineCommands)
