@@ -327,8 +327,10 @@ void OrderLinesPanel::showLines()
     refreshTotalsGrid();
     m_grid->setEnabled(true);
     m_grid->setFocus();
-    m_grid->placeCursor(0, Col::Articolo);
-    showRow(0);
+    // Lines being changed open on the last of them; a stored order is read from the first.
+    const int row = m_model->isEditable() ? std::max(0, m_model->lineCount() - 1) : 0;
+    m_grid->placeCursor(row, Col::Articolo);
+    showRow(row);
 }
 
 void OrderLinesPanel::reload()
@@ -629,6 +631,7 @@ void OrderLinesPanel::openLookup(int row, int column)
                 return false;
             m_model->setText(row, Col::Articolo, code);
             m_model->setText(row, Col::DescArt, choice.description);
+            m_rules.fitQuantities(row);
             const double price = m_rules.price(code);
             m_txtPrezzo->setText(OrderFormat::unitPrice(price));
             m_model->setPrice(row, price);

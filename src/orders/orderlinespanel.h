@@ -28,7 +28,8 @@ public:
     OrderLinesPanel(const DataFolder &folder, Globali &state, Messages &messages,
                     LookupOpener &lookup, WorkingLinesModel &lines, QWidget *parent = nullptr);
 
-    // Shows the lines the model has just been bound to, the cursor on the first line.
+    // Shows the lines the model has just been bound to: the cursor on the last line of an
+    // editable order, on the first of one shown from the archive.
     void showLines();
     // Reads the lines again (after rows were written behind the grid).
     void reload();

@@ -351,6 +351,8 @@ void TestOrderLife::storedOrderIsShownThenModified()
                                   QStringLiteral("NETC_PROGRESSIVO || NETC_ARTICOLO")),
              (QStringList{"0001AB12", "0002CD34"}));
     QVERIFY(!button("cmdModificaOrdine")->isEnabled());
+    // The cursor waits on the last line.
+    QCOMPARE(s.find<LinesGrid>(QStringLiteral("grdDati"))->currentIndex().row(), 1);
 
     s.find<LinesGrid>(QStringLiteral("grdDati"))->setFocus();
     s.press(Qt::Key_F1);
