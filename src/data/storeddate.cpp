@@ -41,6 +41,12 @@ QString DataInNumero(const QDate &date)
     return QStringLiteral("%1").arg(days, storedWidth, 10, QLatin1Char('0'));
 }
 
+bool canStore(const QDate &date)
+{
+    // Day 0 (31/12/1799) has a stored form but is no date of an order.
+    return date > epoch() && !DataInNumero(date).isEmpty();
+}
+
 QDate NumeroInData(const QString &dayNumber)
 {
     const QString text = dayNumber.trimmed();

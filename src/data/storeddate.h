@@ -7,6 +7,8 @@
 namespace StoredDate {
 
 QString DataInNumero(const QDate &date);
+// Whether an order may carry the date: from 01/01/1800 on, as far as eight digits reach.
+bool canStore(const QDate &date);
 // An invalid QDate when the text is not a day number.
 QDate NumeroInData(const QString &dayNumber);
 

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "sql.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -626,7 +627,9 @@ bool LookupWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_txtCodice && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        // The first match is current already: Down goes on to the next one, on the list.
         m_grid->setFocus();
+        QCoreApplication::sendEvent(m_grid, event);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -3,6 +3,8 @@
 #include "orderrules.h"
 #include "storeddate.h"
 
+#include <QRegularExpression>
+
 namespace HeaderRules {
 
 namespace {
@@ -16,10 +18,16 @@ HeaderRefusal refused(HeaderRefusal::Field field, const char *italian, const cha
 
 QDate typedDate(const QString &text)
 {
-    const QDate strict = StoredDate::parseShown(text);
-    if (strict.isValid())
-        return strict;
-    return QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{2}|[0-9]{4})$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const QString year = match.captured(3);
+    // Agents type 5/3/26 for this century's dates.
+    const int fullYear = year.size() == 2 ? 2000 + year.toInt() : year.toInt();
+    // An invalid QDate when the day does not exist (30/02).
+    return QDate(fullYear, match.captured(2).toInt(), match.captured(1).toInt());
 }
 
 QDate referenceDate(const QString &stored)
@@ -37,7 +45,7 @@ std::expected<CheckedHeader, HeaderRefusal> check(const HeaderInput &input)
     using Field = HeaderRefusal::Field;
     CheckedHeader checked;
     checked.orderDate = typedDate(input.orderDate);
-    if (!checked.orderDate.isValid())
+    if (!StoredDate::canStore(checked.orderDate))
         return std::unexpected(refused(Field::OrderDate,
                                        "Inserire  Data Inserimento ordine correttamente",
                                        "Please insert order date in the correct format "));
@@ -48,7 +56,7 @@ std::expected<CheckedHeader, HeaderRefusal> check(const HeaderInput &input)
     // Every line carries the delivery date to head office, so a date that is no date is
     // refused here rather than when the order is saved.
     checked.deliveryDate = typedDate(input.deliveryDate);
-    if (input.deliveryTerms.trimmed().isEmpty() || !checked.deliveryDate.isValid())
+    if (input.deliveryTerms.trimmed().isEmpty() || !StoredDate::canStore(checked.deliveryDate))
         return std::unexpected(refused(
             input.deliveryTerms.trimmed().isEmpty() ? Field::DeliveryTerms : Field::DeliveryDate,
             "Inserire Data Consegna ordine", "Please insert the order Delivery Date"));

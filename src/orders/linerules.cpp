@@ -55,6 +55,7 @@ void LineRules::articleLeft(int row)
     if (description->found) {
         m_lines.setText(row, Col::DescArt, description->text);
         m_lines.setPrice(row, price(code));
+        fitQuantities(row);
         return;
     }
     m_messages.info(QStringLiteral("Articolo  ") + code +
@@ -64,6 +65,23 @@ void LineRules::articleLeft(int row)
                                        "function"));
     for (const int column : {Col::Articolo, Col::Colore, Col::DescArt, Col::DescCol})
         m_lines.setText(row, column, QString());
+}
+
+void LineRules::fitQuantities(int row)
+{
+    if (m_state.openedFromArchive)
+        return;
+    const QString code = m_lines.text(row, Col::Articolo).trimmed().toUpper();
+    // The panel reports an article whose sizes cannot be read when it shows them.
+    auto sizes = m_sizes && m_sizesArticle == code
+                     ? std::expected<ArticleSizes, MessageText>(*m_sizes)
+                     : m_queries.CaricaTaglie(code);
+    if (!sizes)
+        return;
+    for (int size = 0; size < WorkingLinesModel::sizeCount; ++size) {
+        if (!sizes->available[size] && !m_lines.text(row, Col::FirstSize + size).isEmpty())
+            m_lines.setText(row, Col::FirstSize + size, QString());
+    }
 }
 
 bool LineRules::colourLeft(int row)

@@ -33,6 +33,9 @@ public:
     // The article cell was left: the code upper-cased, its description and price written;
     // an unknown article is reported and the line's article and colour emptied.
     void articleLeft(int row);
+    // The line has a new article: quantities in sizes it does not have are cleared, except
+    // in an order reopened from the archive, which keeps what it was stored with.
+    void fitQuantities(int row);
     // The colour cell was left: the code padded and described; false (and no message) when
     // the colour is not one of the article's.
     bool colourLeft(int row);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -48,12 +49,16 @@ public:
                           const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
+        m_editor = editor;
         editor->setFrame(false);
         editor->setProperty("gridColumn", index.column());
         if (LinesGrid::isQuantityColumn(index.column()))
             editor->setAlignment(Qt::AlignCenter);
         return editor;
     }
+
+    // The editor of the cell being typed, if any.
+    QLineEdit *openEditor() const { return m_editor; }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
@@ -88,6 +93,7 @@ protected:
 
 private:
     LinesGrid *m_grid;
+    mutable QPointer<QLineEdit> m_editor;
 };
 
 } // namespace
@@ -157,6 +163,17 @@ void LinesGrid::placeCursor(int row, int column)
 int LinesGrid::displayedRows() const
 {
     return model() ? model()->rowCount() : 0;
+}
+
+QModelIndex LinesGrid::commitEdit()
+{
+    QLineEdit *editor = static_cast<CellDelegate *>(itemDelegate())->openEditor();
+    if (state() != EditingState || !editor)
+        return {};
+    const QModelIndex edited = currentIndex();
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return edited;
 }
 
 void LinesGrid::stepCursor(bool forward)

@@ -20,6 +20,9 @@ public:
     // The rows the grid shows, the new-row line included.
     int displayedRows() const;
 
+    // Writes and closes the cell editor when one is open; returns the cell it was on
+    // (invalid when none was open).
+    QModelIndex commitEdit();
     // Tab and Backtab: the next or previous cell, without opening its editor.
     void stepCursor(bool forward);
     // A command key pressed in the grid or in a cell editor.

@@ -18,6 +18,24 @@ QString textOf(const QVariant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
+QString sizeField(int size)
+{
+    return QStringLiteral("NETC_QTATAGLIE%1").arg(size);
+}
+
+bool isBlank(const QSqlRecord &row)
+{
+    for (const char *field : {"NETC_ARTICOLO", "NETC_COLORE"}) {
+        if (!textOf(row.value(QString::fromLatin1(field))).trimmed().isEmpty())
+            return false;
+    }
+    for (int size = 1; size <= OrderSchema::sizeCount; ++size) {
+        if (!textOf(row.value(sizeField(size))).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 OrderCheck::Result refused(int line, QString italian, QString english)
 {
     return {false, line, MessageText{std::move(italian), std::move(english)}};
@@ -53,8 +71,18 @@ std::expected<OrderCheck::Result, QString> OrderCheck::run() const
         return std::unexpected(transaction.error().message);
 
     Result result;
-    for (int line = 0; line < rows.size(); ++line) {
-        const QSqlRecord &row = rows.at(line);
+    int line = -1; // the line's place once lines with nothing typed in them are gone
+    for (const QSqlRecord &row : std::as_const(rows)) {
+        if (isBlank(row)) {
+            // A line left blank (a refused article empties its line) is no line of the order.
+            auto dropped =
+                Sql::exec(db, QStringLiteral("DELETE FROM Temp_ordnetc WHERE rowid = :id"),
+                          {{QStringLiteral("id"), row.value(QStringLiteral("row_id"))}});
+            if (!dropped)
+                return std::unexpected(dropped.error().message);
+            continue;
+        }
+        ++line;
         const QString article = textOf(row.value(QStringLiteral("NETC_ARTICOLO"))).trimmed();
         const QString colour = textOf(row.value(QStringLiteral("NETC_COLORE"))).trimmed();
         const QString articleText = textOf(row.value(QStringLiteral("DESC_ART")));
@@ -130,8 +158,7 @@ std::expected<OrderCheck::Result, QString> OrderCheck::run() const
         qint64 sum = 0;
         int missingSize = 0;
         for (int size = 1; size <= OrderSchema::sizeCount; ++size) {
-            const qint64 quantity = OrderFormat::quantity(
-                textOf(row.value(QStringLiteral("NETC_QTATAGLIE%1").arg(size))));
+            const qint64 quantity = OrderFormat::quantity(textOf(row.value(sizeField(size))));
             sum += quantity;
             if (quantity != 0 && !sizes->available[size - 1] && missingSize == 0)
                 missingSize = size;
@@ -182,6 +209,8 @@ std::expected<OrderCheck::Result, QString> OrderCheck::run() const
                 return std::unexpected(repaired.error().message);
         }
     }
+    if (result.valid && line < 0)
+        result = refused(-1, QStringLiteral("Ordine vuoto"), QStringLiteral("Ordine vuoto"));
     if (auto committed = transaction->commit(); !committed)
         return std::unexpected(committed.error().message);
     return result;

@@ -9,7 +9,8 @@ class MasterDataQueries;
 struct Globali;
 
 // The check of the whole order on screen before it is summarised or saved: every line of
-// the working table, first to last, against the master data. Lines that pass have their
+// the working table, first to last, against the master data. Lines with nothing typed in
+// them are dropped first; an order left without lines is refused. Lines that pass have their
 // stored total set to the sum of their sizes and their unit price to the price list's, so
 // what is saved always adds up and always has today's prices.
 class OrderCheck final {

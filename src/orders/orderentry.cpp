@@ -77,27 +77,28 @@ OrderEntry::OrderEntry(const DataFolder &folder, Globali &state, Messages &messa
             layout->addStretch(1);
         layout->addWidget(flat);
     }
-    connect(button(QStringLiteral("cmdTestata")), &FlatButton::clicked, this,
-            &OrderEntry::cmdTestata_Click);
-    connect(button(QStringLiteral("cmdOrdine")), &FlatButton::clicked, this,
-            &OrderEntry::cmdOrdine_Click);
-    connect(button(QStringLiteral("cmdNote")), &FlatButton::clicked, this,
-            &OrderEntry::cmdNote_Click);
-    connect(button(QStringLiteral("cmdModificaOrdine")), &FlatButton::clicked, this,
-            &OrderEntry::cmdModificaOrdine_Click);
-    connect(button(QStringLiteral("cmdEsci")), &FlatButton::clicked, this,
-            &OrderEntry::cmdEsci_Click);
-    connect(button(QStringLiteral("cmdStampa")), &FlatButton::clicked, this,
-            [this] { emit printRequested(m_header->orderNumberText()); });
+    const QList<std::pair<const char *, void (OrderEntry::*)()>> handlers = {
+        {"cmdTestata", &OrderEntry::cmdTestata_Click},
+        {"cmdOrdine", &OrderEntry::cmdOrdine_Click},
+        {"cmdNote", &OrderEntry::cmdNote_Click},
+        {"cmdModificaOrdine", &OrderEntry::cmdModificaOrdine_Click},
+        {"cmdEsci", &OrderEntry::cmdEsci_Click},
+        {"cmdStampa", &OrderEntry::cmdStampa_Click},
+    };
+    for (const auto &[name, handler] : handlers) {
+        connect(button(QString::fromLatin1(name)), &FlatButton::clicked, this,
+                [this, handler] { runCommand(handler); });
+    }
     for (const char *name : {"cmdOrdine", "cmdTestata", "cmdNote", "cmdEsci"})
         button(QString::fromLatin1(name))->installEventFilter(this);
 
     m_header->setLinesButton(button(QStringLiteral("cmdOrdine")));
     connect(m_lines, &OrderLinesPanel::saveCopyRequested, this, &OrderEntry::cmdReset_Click);
     connect(m_lines, &OrderLinesPanel::colourRepeatRequested, this, &OrderEntry::colourRepeat);
-    connect(m_summary, &SummaryPanel::cmdRegistra_Click, this, &OrderEntry::cmdRegistra_Click);
+    connect(m_summary, &SummaryPanel::cmdRegistra_Click, this,
+            [this] { runCommand(&OrderEntry::cmdRegistra_Click); });
     connect(m_summary, &SummaryPanel::cmdAnnullaOrdine_Click, this,
-            &OrderEntry::cmdAnnullaOrdine_Click);
+            [this] { runCommand(&OrderEntry::cmdAnnullaOrdine_Click); });
     m_bar->hide();
 
     m_status->setObjectName(QStringLiteral("lblStatoOrdine"));
@@ -119,6 +120,17 @@ void OrderEntry::showPanel(const QString &name)
 {
     m_currentPanel = name;
     emit panelRequested(name);
+}
+
+void OrderEntry::runCommand(void (OrderEntry::*command)())
+{
+    if (m_lines->commitTyping())
+        (this->*command)();
+}
+
+void OrderEntry::cmdStampa_Click()
+{
+    emit printRequested(m_header->orderNumberText());
 }
 
 void OrderEntry::tell(const QString &italian, const QString &english)

@@ -62,6 +62,7 @@ public:
     void cmdRegistra_Click();
     void cmdAnnullaOrdine_Click();
     void cmdReset_Click();
+    void cmdStampa_Click();
 
 signals:
     // Show the panel with this objectName.
@@ -76,6 +77,8 @@ protected:
 
 private:
     FlatButton *button(const QString &name) const { return m_buttons.value(name); }
+    // Every order button runs its command through here: a cell being typed is written first.
+    void runCommand(void (OrderEntry::*command)());
     void showPanel(const QString &name);
     // The order buttons for an order being typed.
     void showEditingButtons();

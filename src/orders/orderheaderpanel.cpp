@@ -617,10 +617,15 @@ bool OrderHeaderPanel::eventFilter(QObject *watched, QEvent *event)
         return QGroupBox::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Walking forward through a filled header lands on the lines button; walking back
+        // Walking forward through a filled header lands on the lines button, straight from
+        // the price list (the lines' check asks for a recipient still missing); walking back
         // or clicking stays where the user went.
-        if (reason == Qt::TabFocusReason && !edit->text().trimmed().isEmpty())
-            followFocusChain(edit);
+        if (reason == Qt::TabFocusReason && !edit->text().trimmed().isEmpty()) {
+            if (edit->objectName() == u"txtListino" && m_linesButton)
+                m_linesButton->setFocus(Qt::TabFocusReason);
+            else
+                followFocusChain(edit);
+        }
     } else if (event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_F10) {
         const QString name = edit->objectName();

@@ -250,19 +250,22 @@ void OrderLinesPanel::buildLayout()
     commands->addWidget(reset);
     m_commands.insert(reset->objectName(), reset);
 
-    connect(m_commands.value(QStringLiteral("cmdf2")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf2_Click);
-    connect(m_commands.value(QStringLiteral("cmdf3")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf3_Click);
-    connect(m_commands.value(QStringLiteral("cmdf4")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf4_Click);
-    connect(m_commands.value(QStringLiteral("cmdf5")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf5_Click);
-    connect(m_commands.value(QStringLiteral("cmdf9")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf9_Click);
-    connect(m_commands.value(QStringLiteral("cmdf10")), &FlatButton::clicked, this,
-            &OrderLinesPanel::cmdf10_Click);
-    connect(reset, &FlatButton::clicked, this, &OrderLinesPanel::saveCopyRequested);
+    const QList<std::pair<const char *, void (OrderLinesPanel::*)()>> handlers = {
+        {"cmdf2", &OrderLinesPanel::cmdf2_Click}, {"cmdf3", &OrderLinesPanel::cmdf3_Click},
+        {"cmdf4", &OrderLinesPanel::cmdf4_Click}, {"cmdf5", &OrderLinesPanel::cmdf5_Click},
+        {"cmdf9", &OrderLinesPanel::cmdf9_Click}, {"cmdf10", &OrderLinesPanel::cmdf10_Click},
+    };
+    for (const auto &[name, handler] : handlers) {
+        connect(m_commands.value(QString::fromLatin1(name)), &FlatButton::clicked, this,
+                [this, handler] {
+                    if (commitTyping())
+                        (this->*handler)();
+                });
+    }
+    connect(reset, &FlatButton::clicked, this, [this] {
+        if (commitTyping())
+            emit saveCopyRequested();
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
@@ -324,8 +327,10 @@ void OrderLinesPanel::showLines()
     refreshTotalsGrid();
     m_grid->setEnabled(true);
     m_grid->setFocus();
-    m_grid->placeCursor(0, Col::Articolo);
-    showRow(0);
+    // Lines being changed open on the last of them; a stored order is read from the first.
+    const int row = m_model->isEditable() ? std::max(0, m_model->lineCount() - 1) : 0;
+    m_grid->placeCursor(row, Col::Articolo);
+    showRow(row);
 }
 
 void OrderLinesPanel::reload()
@@ -337,6 +342,25 @@ void OrderLinesPanel::reload()
     const int target = std::clamp(row, 0, std::max(0, m_model->rowCount() - 1));
     m_grid->placeCursor(target, column);
     showRow(target);
+}
+
+bool OrderLinesPanel::commitTyping()
+{
+    const QModelIndex edited = m_grid->commitEdit();
+    if (!edited.isValid() || !isEditable())
+        return true;
+    const QScopedValueRollback guard(m_handling, true);
+    const int row = edited.row();
+    bool accepted = true;
+    if (edited.column() == Col::Articolo) {
+        const bool typed = !m_model->text(row, Col::Articolo).trimmed().isEmpty();
+        m_rules.articleLeft(row);
+        accepted = !typed || !m_model->text(row, Col::Articolo).isEmpty();
+    } else if (edited.column() == Col::Colore) {
+        m_rules.colourLeft(row);
+    }
+    showRow(row);
+    return accepted;
 }
 
 void OrderLinesPanel::setCustomerName(const QString &name)
@@ -607,6 +631,7 @@ void OrderLinesPanel::openLookup(int row, int column)
                 return false;
             m_model->setText(row, Col::Articolo, code);
             m_model->setText(row, Col::DescArt, choice.description);
+            m_rules.fitQuantities(row);
             const double price = m_rules.price(code);
             m_txtPrezzo->setText(OrderFormat::unitPrice(price));
             m_model->setPrice(row, price);
@@ -651,8 +676,13 @@ void OrderLinesPanel::deleteSelectedLines()
         return;
     const int first = *std::ranges::min_element(rows);
     m_grid->selectionModel()->clearSelection();
-    if (!m_model->removeLines(rows))
-        return;
+    {
+        // The cursor the removal moves is not the agent leaving a cell: no check runs on a
+        // line that is going.
+        const QScopedValueRollback guard(m_handling, true);
+        if (!m_model->removeLines(rows))
+            return;
+    }
     refreshTotalsGrid();
     const int target = std::min(first, m_model->rowCount() - 1);
     m_grid->placeCursor(target, Col::Articolo);

@@ -28,7 +28,8 @@ public:
     OrderLinesPanel(const DataFolder &folder, Globali &state, Messages &messages,
                     LookupOpener &lookup, WorkingLinesModel &lines, QWidget *parent = nullptr);
 
-    // Shows the lines the model has just been bound to, the cursor on the first line.
+    // Shows the lines the model has just been bound to: the cursor on the last line of an
+    // editable order, on the first of one shown from the archive.
     void showLines();
     // Reads the lines again (after rows were written behind the grid).
     void reload();
@@ -42,6 +43,11 @@ public:
     // Makes a line current (the line a check refused, the last line F9 added), in the given
     // column, and shows its descriptions, sizes and totals.
     void makeLineCurrent(int line, int column = 0);
+
+    // Every command acts on what has been typed: a cell being edited is written, and the
+    // checks of leaving it run. False when they refused the typed article (after the
+    // message): the command is not to run.
+    bool commitTyping();
 
     WorkingLinesModel *model() const { return m_model; }
     LinesGrid *grid() const { return m_grid; }

@@ -8,6 +8,7 @@
 #include "ordercheck.h"
 #include "ordernumbering.h"
 #include "settingsstore.h"
+#include "storeddate.h"
 #include "workinglinesmodel.h"
 
 namespace {
@@ -236,12 +237,19 @@ OrderSession::SaveResult OrderSession::save(OrderHeader header, const QString &n
 {
     if (!isEditable())
         return SaveResult::Refused;
-    // No order is written with a header that has not passed its checks.
+    // No order is written with a header that has not passed its checks, nor with a number or
+    // date the order tables cannot hold: the header opens for correction, the lines stay.
     if (!m_headerChecked)
         return SaveResult::HeaderRefused;
     // An order keeps the number it is stored under, whatever the number box says.
     if (!m_storedNumber.isEmpty())
         header.number = m_storedNumber;
+    if (!OrderRules::orderNumber(header.number) || !StoredDate::canStore(header.orderDate) ||
+        !StoredDate::canStore(header.deliveryDate)) {
+        m_headerChecked = false;
+        keep();
+        return SaveResult::HeaderRefused;
+    }
     header.enterprise = m_state.enterprise;
     header.season = m_state.season;
     header.agent = m_state.agent;

@@ -295,10 +295,12 @@ bool WorkingLinesModel::removeLines(QList<int> rows)
 {
     if (!m_editable || m_source != Source::WorkingTable)
         return false;
-    std::ranges::sort(rows, std::greater<>());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    rows.removeIf([this](int row) { return row < 0 || row >= lineCount(); });
-    if (rows.isEmpty())
+    QList<qint64> rowids;
+    for (const int row : std::as_const(rows)) {
+        if (row >= 0 && row < lineCount() && !rowids.contains(m_rows.at(row).rowid))
+            rowids << m_rows.at(row).rowid;
+    }
+    if (rowids.isEmpty())
         return true;
 
     auto db = database();
@@ -311,10 +313,10 @@ bool WorkingLinesModel::removeLines(QList<int> rows)
         fail(transaction.error().message);
         return false;
     }
-    for (const int row : std::as_const(rows)) {
+    for (const qint64 rowid : std::as_const(rowids)) {
         auto deleted =
             Sql::exec(*db, QStringLiteral("DELETE FROM Temp_ordnetc WHERE rowid = :rowid"),
-                      {{QStringLiteral("rowid"), m_rows.at(row).rowid}});
+                      {{QStringLiteral("rowid"), rowid}});
         if (!deleted) {
             fail(deleted.error().message);
             return false;
@@ -324,7 +326,13 @@ bool WorkingLinesModel::removeLines(QList<int> rows)
         fail(committed.error().message);
         return false;
     }
-    for (const int row : std::as_const(rows)) {
+    // Each row is found again by its id as it goes: a view told of one removal may already
+    // have changed the rows before the next.
+    for (const qint64 rowid : std::as_const(rowids)) {
+        const auto found = std::ranges::find(m_rows, rowid, &Row::rowid);
+        if (found == m_rows.end())
+            continue;
+        const int row = int(found - m_rows.begin());
         beginRemoveRows({}, row, row);
         m_rows.removeAt(row);
         endRemoveRows();

@@ -47,6 +47,8 @@ private slots:
     void leavingWithoutAChoiceRestoresTheState();
     void browseModeChoosesNothing();
     void keyboardAloneSearchesAndChooses();
+    void downFromTheSearchBoxMovesOnTheList_data();
+    void downFromTheSearchBoxMovesOnTheList();
     void enterInTheSearchBoxChooses_data();
     void enterInTheSearchBoxChooses();
     void clicksWriteNothingIntoTheSearchBox();
@@ -653,6 +655,32 @@ void TestLookupWindow::browseModeChoosesNothing()
     QCOMPARE(column(), (QStringList{"002", "001"}));
     press(Qt::Key_Escape);
     QVERIFY(!m_window->isVisible());
+}
+
+void TestLookupWindow::downFromTheSearchBoxMovesOnTheList_data()
+{
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("none") << 0 << "C100";
+    QTest::newRow("one") << 1 << "C101";
+    QTest::newRow("four") << 4 << "C104";
+    QTest::newRow("past the last match") << 6 << "C104";
+}
+
+void TestLookupWindow::downFromTheSearchBoxMovesOnTheList()
+{
+    QFETCH(int, downs);
+    QFETCH(QString, chosen);
+    QVERIFY(startWindow(request(QStringLiteral("   Clienti"))));
+    type(QStringLiteral("c1"));
+    QCOMPARE(QApplication::focusWidget(), txtCodice());
+    QCOMPARE(column(), (QStringList{"C100", "C101", "C102", "C103", "C104"}));
+    for (int i = 0; i < downs; ++i)
+        press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_handedOver.size(), 1);
+    QCOMPARE(m_handedOver.first().code, chosen);
 }
 
 void TestLookupWindow::keyboardAloneSearchesAndChooses()

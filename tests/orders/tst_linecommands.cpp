@@ -20,10 +20,15 @@ private slots:
     void duplicateTheLastLine();
     void duplicateNeedsACompleteLine();
     void selectAndDeleteLines();
+    void deleteAnySelection_data();
+    void deleteAnySelection();
     void repeatInOtherColours_data();
     void repeatInOtherColours();
     void repeatRefusals();
     void helpButtons();
+    void everyButtonActsOnTheTypedValue_data();
+    void everyButtonActsOnTheTypedValue();
+    void aButtonRefusesAnUnknownTypedArticle();
 
 private:
     // A complete line typed on the new-row line: the article, colour 000005 and quantities.
@@ -177,6 +182,82 @@ void TestLineCommands::selectAndDeleteLines()
     QCOMPARE(model()->lineCount(), 2);
 }
 
+// The line the cursor is on when the lines are deleted; the new-row line holds nothing.
+enum class CursorLine { Complete, Blank, HalfTyped, NewRow };
+
+void TestLineCommands::deleteAnySelection_data()
+{
+    QTest::addColumn<CursorLine>("cursorLine");
+    QTest::addColumn<QList<int>>("selected"); // -1: the line the cursor is on
+    QTest::addColumn<QStringList>("kept");
+
+    const QStringList both{"AB12", "CD34"};
+    // A refused article leaves a blank line under the cursor.
+    QTest::newRow("blank line") << CursorLine::Blank << QList<int>{-1} << both;
+    QTest::newRow("blank line and the first")
+        << CursorLine::Blank << QList<int>{0, -1} << QStringList{"CD34"};
+    QTest::newRow("half-typed line") << CursorLine::HalfTyped << QList<int>{-1} << both;
+    QTest::newRow("half-typed line and the last")
+        << CursorLine::HalfTyped << QList<int>{1, -1} << QStringList{"AB12"};
+    QTest::newRow("new-row line alone") << CursorLine::NewRow << QList<int>{-1} << both;
+    QTest::newRow("first") << CursorLine::Complete << QList<int>{0} << QStringList{"CD34"};
+    QTest::newRow("last") << CursorLine::Complete << QList<int>{1} << QStringList{"AB12"};
+    QTest::newRow("all, cursor on the last")
+        << CursorLine::Complete << QList<int>{0, 1} << QStringList{};
+    QTest::newRow("all and the blank line")
+        << CursorLine::Blank << QList<int>{0, 1, -1} << QStringList{};
+    QTest::newRow("all and the new-row line")
+        << CursorLine::NewRow << QList<int>{0, 1, -1} << QStringList{};
+}
+
+void TestLineCommands::deleteAnySelection()
+{
+    QFETCH(CursorLine, cursorLine);
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, kept);
+    OrderScreen &s = *m_session;
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("CD34"), {QStringLiteral("2")});
+    switch (cursorLine) {
+    case CursorLine::Complete:
+        grid()->setCurrentIndex(model()->index(1, Col::Colore));
+        break;
+    case CursorLine::Blank:
+        s.type(QStringLiteral("zz999"));
+        s.press(Qt::Key_Tab);
+        QCOMPARE(model()->lineCount(), 3);
+        QCOMPARE(model()->text(2, Col::Articolo), QString());
+        break;
+    case CursorLine::HalfTyped:
+        s.type(QStringLiteral("ef56"));
+        s.press(Qt::Key_Return);
+        QCOMPARE(model()->lineCount(), 3);
+        break;
+    case CursorLine::NewRow:
+        break;
+    }
+    const int cursorRow = current().row();
+    // The lines of the selection are marked as F5 marks them, the cursor staying put.
+    for (const int row : std::as_const(selected)) {
+        if (row < 0)
+            s.press(Qt::Key_F5);
+        else
+            grid()->selectionModel()->select(model()->index(row, 0), QItemSelectionModel::Select |
+                                                                         QItemSelectionModel::Rows);
+    }
+    QCOMPARE(current().row(), cursorRow);
+    s.press(Qt::Key_Delete);
+
+    QCOMPARE(field("NETC_ARTICOLO"), kept);
+    QCOMPARE(model()->lineCount(), kept.size());
+    QVERIFY(model()->isNewRowLine(model()->lineCount()));
+    QVERIFY(current().isValid());
+    // Typing goes on where the cursor now is.
+    s.press(Qt::Key_F1);
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("7")});
+    QCOMPARE(field("NETC_ARTICOLO"), kept + QStringList{"AB12"});
+}
+
 void TestLineCommands::repeatInOtherColours_data()
 {
     QTest::addColumn<bool>("copyQuantities");
@@ -290,6 +371,62 @@ void TestLineCommands::helpButtons()
     grid()->setFocus();
     s.press(Qt::Key_Delete);
     QCOMPARE(model()->lineCount(), 0);
+}
+
+void TestLineCommands::everyButtonActsOnTheTypedValue_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("quantities"); // first size of each line after the press
+
+    // F2 on a complete line copies the quantities above over it: it has nothing to show here.
+    for (const char *name : {"cmdReset", "cmdf3", "cmdf5", "cmdf9", "cmdf10", "cmdTestata",
+                             "cmdOrdine", "cmdNote", "cmdEsci"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QStringList{"1", "42"};
+    QTest::newRow("cmdf4") << QStringLiteral("cmdf4") << QStringList{"1", "42", "42"};
+}
+
+void TestLineCommands::everyButtonActsOnTheTypedValue()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, quantities);
+    OrderScreen &s = *m_session;
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    grid()->setCurrentIndex(model()->index(1, Col::FirstSize));
+    s.type(QStringLiteral("42"));
+    QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget())); // the cell editor
+    s.messages.answerNext(Messages::Answer::No);                     // Esci: stay
+
+    QTest::mouseClick(s.find<FlatButton>(button), Qt::LeftButton);
+    QCOMPARE(field("NETC_QTATAGLIE1"), quantities);
+
+    // The stored order holds it too.
+    s.entry->cmdNote_Click();
+    s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
+    QStringList stored;
+    for (const QString &quantity : std::as_const(quantities))
+        stored << quantity + u'/' + quantity;
+    QCOMPARE(OrderFixture::column(s.ordini(), QStringLiteral("ORDNETC"),
+                                  QStringLiteral("NETC_QTATAGLIE1 || '/' || TOTALEQTA")),
+             stored);
+}
+
+void TestLineCommands::aButtonRefusesAnUnknownTypedArticle()
+{
+    OrderScreen &s = *m_session;
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    s.type(QStringLiteral("zz999"));
+    s.messages.clear();
+    QTest::mouseClick(s.find<FlatButton>(QStringLiteral("cmdReset")), Qt::LeftButton);
+    QCOMPARE(s.messages.texts(),
+             QStringList{QStringLiteral("Product  ZZ999 not matching! Please look for the product "
+                                        "by using F10 function")});
+    QCOMPARE(OrderFixture::count(s.ordini(), QStringLiteral("ORDNETT")), 0);
+    // Pressed again, the blank line is no line of the order.
+    QTest::mouseClick(s.find<FlatButton>(QStringLiteral("cmdReset")), Qt::LeftButton);
+    QCOMPARE(OrderFixture::column(s.ordini(), QStringLiteral("ORDNETC"),
+                                  QStringLiteral("NETC_ARTICOLO")),
+             QStringList{"AB12"});
 }
 
 QTEST_MAIN(TestLineCommands)

@@ -22,6 +22,7 @@ private slots:
     void anotherCustomerDropsTheRecipientCode();
     void checksWhenOpeningTheLines_data();
     void checksWhenOpeningTheLines();
+    void tabOnAFilledPriceListGoesToTheLinesButton();
     void headerLocksOnceLinesAreOpen();
     void longestValuesFit();
 
@@ -172,6 +173,21 @@ void TestOrderHeader::keyboardFillsTheHeaderThroughTheLookups()
     s.entry->cmdTestata_Click();
     s.box(QStringLiteral("txtDataOrdine"))->setFocus();
     s.press(Qt::Key_Tab);
+    QCOMPARE(s.focusName(), QStringLiteral("cmdOrdine"));
+}
+
+void TestOrderHeader::tabOnAFilledPriceListGoesToTheLinesButton()
+{
+    OrderScreen &s = *m_session;
+    s.entry->flbNuovo_Click();
+    OrderFixture::choose(s.lookup, s.state, LookupKind::Listino, QStringLiteral("L1"),
+                         QStringLiteral("Listino Base"));
+    s.box(QStringLiteral("txtListino"))->setFocus();
+    s.press(Qt::Key_F10);
+    // After a choice the chain offers the recipient still missing...
+    QCOMPARE(s.focusName(), QStringLiteral("txtInvioMerce"));
+    // ...while Tab into the filled box goes on to the lines, whose check asks for it.
+    s.box(QStringLiteral("txtListino"))->setFocus(Qt::TabFocusReason);
     QCOMPARE(s.focusName(), QStringLiteral("cmdOrdine"));
 }
 

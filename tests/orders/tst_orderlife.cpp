@@ -28,6 +28,7 @@ private slots:
 
     void typedOrderIsSummarisedAndSaved();
     void summaryRefusesAWrongLine();
+    void aLineLeftBlankByARefusedArticleIsNotKept();
     void emptyOrderHasNoSummary();
     void aNewOrderCannotTakeAStoredNumber();
     void savingACopyTwiceKeepsOneOrder();
@@ -157,6 +158,23 @@ void TestOrderLife::summaryRefusesAWrongLine()
     // The refused line is the current one, ready to be corrected.
     QCOMPARE(s.find<LinesGrid>(QStringLiteral("grdDati"))->currentIndex().row(), 1);
     QCOMPARE(OrderFixture::count(s.ordini(), QStringLiteral("ORDNETT")), 0);
+}
+
+void TestOrderLife::aLineLeftBlankByARefusedArticleIsNotKept()
+{
+    OrderScreen &s = *m_session;
+    s.openLines();
+    m_session->typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    s.type(QStringLiteral("zz999"));
+    s.press(Qt::Key_Tab);
+    QCOMPARE(model()->lineCount(), 2); // the refused article left its line blank
+    s.messages.clear();
+
+    s.entry->cmdNote_Click();
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    QCOMPARE(s.host->visiblePanel(), QStringLiteral("frmRegistra"));
+    s.find<FlatButton>(QStringLiteral("cmdRegistra"))->click();
+    QCOMPARE(stored(QStringLiteral("ORDNETC"), "NETC_ARTICOLO"), QStringList{"AB12"});
 }
 
 void TestOrderLife::emptyOrderHasNoSummary()
@@ -333,6 +351,8 @@ void TestOrderLife::storedOrderIsShownThenModified()
                                   QStringLiteral("NETC_PROGRESSIVO || NETC_ARTICOLO")),
              (QStringList{"0001AB12", "0002CD34"}));
     QVERIFY(!button("cmdModificaOrdine")->isEnabled());
+    // The cursor waits on the last line.
+    QCOMPARE(s.find<LinesGrid>(QStringLiteral("grdDati"))->currentIndex().row(), 1);
 
     s.find<LinesGrid>(QStringLiteral("grdDati"))->setFocus();
     s.press(Qt::Key_F1);

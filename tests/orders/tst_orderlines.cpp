@@ -24,6 +24,7 @@ private slots:
     void sizesFollowTheArticle_data();
     void sizesFollowTheArticle();
     void articleWithoutSizesIsEmptied();
+    void anotherArticleDropsQuantitiesInSizesItLacks();
     void sizeLabelsFitTheirColumns();
     void quantityKeys_data();
     void quantityKeys();
@@ -222,6 +223,28 @@ void TestOrderLines::sizeLabelsFitTheirColumns()
                                     .arg(labels->columnWidth(column))));
         }
     }
+}
+
+void TestOrderLines::anotherArticleDropsQuantitiesInSizesItLacks()
+{
+    OrderScreen &s = *m_session;
+    typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
+    for (const char *quantity : {"1", "2", "3", "4", "5"}) {
+        s.type(QString::fromLatin1(quantity));
+        s.press(Qt::Key_Return);
+    }
+    // Typed over with CD34, which sells S and L only.
+    grid()->setCurrentIndex(model()->index(0, Col::Articolo));
+    s.type(QStringLiteral("cd34"));
+    s.press(Qt::Key_Return);
+    QStringList sizes;
+    for (int column = Col::FirstSize; column < Col::FirstSize + 5; ++column)
+        sizes << model()->text(0, column);
+    QCOMPARE(sizes, (QStringList{"1", "", "3", "", ""}));
+    QCOMPARE(OrderFixture::column(
+                 s.ordini(), QStringLiteral("Temp_ordnetc"),
+                 QStringLiteral("ifnull(NETC_QTATAGLIE2, '') || ifnull(NETC_QTATAGLIE4, '')")),
+             QStringList{""});
 }
 
 void TestOrderLines::sizesFollowTheArticle_data()

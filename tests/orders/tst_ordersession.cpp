@@ -23,6 +23,9 @@ private slots:
     void deliveryDateOfAStoredOrder_data();
     void deliveryDateOfAStoredOrder();
     void aNewOrderCannotTakeAStoredNumber();
+    void typedDatesAgainstTheHeaderCheckAndTheStore_data();
+    void typedDatesAgainstTheHeaderCheckAndTheStore();
+    void aRefusedSaveOpensTheHeader();
     void typingKeepsOneConnectionWhileTheOrderIsOpen();
 
 private:
@@ -247,6 +250,112 @@ void TestOrderSession::aNewOrderCannotTakeAStoredNumber()
     QVERIFY(!m_session->headerLocked());
     QVERIFY(m_session->checkHeader(input(QStringLiteral("6"))));
     QVERIFY(m_session->headerLocked());
+}
+
+void TestOrderSession::typedDatesAgainstTheHeaderCheckAndTheStore_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // empty: refused
+
+    QTest::newRow("day before the first storable") << "31/12/1799"
+                                                   << "";
+    QTest::newRow("first storable day") << "01/01/1800"
+                                        << "01/01/1800";
+    QTest::newRow("typo in the year") << "12/12/1206"
+                                      << "";
+    QTest::newRow("no 29 February") << "29/02/2027"
+                                    << "";
+    QTest::newRow("29 February of a leap year") << "29/02/2028"
+                                                << "29/02/2028";
+    QTest::newRow("short day, month and year") << "5/3/26"
+                                               << "05/03/2026";
+    QTest::newRow("two-digit year") << "05/03/26"
+                                    << "05/03/2026";
+    QTest::newRow("year 00") << "1/1/00"
+                             << "01/01/2000";
+    QTest::newRow("short day and month") << "5/3/2026"
+                                         << "05/03/2026";
+    QTest::newRow("as shown") << "05/03/2026"
+                              << "05/03/2026";
+    QTest::newRow("three-digit year") << "5/3/202"
+                                      << "";
+    QTest::newRow("no year") << "5/3"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestOrderSession::typedDatesAgainstTheHeaderCheckAndTheStore()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    const auto startNew = [this] {
+        m_session->startNew();
+        m_state.customer = QStringLiteral("C00001");
+        m_state.priceList = QStringLiteral("L1");
+        m_state.recipient = QStringLiteral("S01");
+    };
+
+    // The delivery date takes the same rule, with its own message.
+    startNew();
+    HeaderInput typedDelivery = input(QStringLiteral("1"));
+    typedDelivery.deliveryDate = typed;
+    const auto delivery = m_session->checkHeader(typedDelivery);
+    QCOMPARE(bool(delivery), !shown.isEmpty());
+    if (!delivery)
+        QCOMPARE(delivery.error().field, HeaderRefusal::Field::DeliveryDate);
+
+    startNew();
+    HeaderInput typedOrder = input(QStringLiteral("1"));
+    typedOrder.orderDate = typed;
+    const auto checked = m_session->checkHeader(typedOrder);
+    if (shown.isEmpty()) {
+        QVERIFY(!checked);
+        QCOMPARE(checked.error().field, HeaderRefusal::Field::OrderDate);
+        QCOMPARE(checked.error().text.english,
+                 QStringLiteral("Please insert order date in the correct format "));
+        QVERIFY(!m_session->headerLocked());
+        return;
+    }
+    QVERIFY2(checked, qPrintable(checked ? QString() : checked.error().text.english));
+    QCOMPARE(StoredDate::formatShown(checked->orderDate), shown);
+
+    // What passed the header is what the store keeps.
+    QVERIFY(m_session->showLines());
+    QVERIFY(m_session->lines()->appendLine(OrderLine{}));
+    OrderHeader h = header(QStringLiteral("1"), QStringLiteral("C00001"), QStringLiteral("S01"));
+    h.orderDate = checked->orderDate;
+    QCOMPARE(m_session->save(h, QString(), false), OrderSession::SaveResult::Saved);
+    const QStringList days = stored(QStringLiteral("ORDNETT"), "NETT_DATARIFORDINE");
+    QCOMPARE(days.size(), 1);
+    QCOMPARE(StoredDate::formatShown(StoredDate::NumeroInData(days.first())), shown);
+}
+
+void TestOrderSession::aRefusedSaveOpensTheHeader()
+{
+    // A header that passed its check once, then holds a date the store cannot hold (an
+    // order put back after the program stopped, or a box changed behind the check).
+    m_session->startNew();
+    m_state.customer = QStringLiteral("C00001");
+    m_state.priceList = QStringLiteral("L1");
+    m_state.recipient = QStringLiteral("S01");
+    QVERIFY(m_session->checkHeader(input(QStringLiteral("1"))));
+    QVERIFY(m_session->showLines());
+    QVERIFY(m_session->lines()->setText(0, Col::Articolo, QStringLiteral("AB12")));
+    OrderHeader h = header(QStringLiteral("1"), QStringLiteral("C00001"), QStringLiteral("S01"));
+    h.orderDate = QDate(1206, 12, 12);
+
+    for (const bool copy : {true, false}) {
+        QCOMPARE(m_session->save(h, QString(), copy), OrderSession::SaveResult::HeaderRefused);
+        // The header is open for correction; the lines stay.
+        QVERIFY(!m_session->headerLocked());
+        QVERIFY(m_session->isOpen());
+        QCOMPARE(m_session->lines()->lineCount(), 1);
+        QVERIFY(m_session->checkHeader(input(QStringLiteral("1"))));
+    }
+    h.orderDate = QDate(2024, 3, 4);
+    QCOMPARE(m_session->save(h, QString(), false), OrderSession::SaveResult::Saved);
+    QCOMPARE(stored(QStringLiteral("ORDNETC"), "NETC_ARTICOLO"), QStringList{"AB12"});
 }
 
 namespace {

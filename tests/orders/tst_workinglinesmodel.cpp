@@ -15,6 +15,8 @@ private slots:
     void typingOnTheNewRowLineAddsARow();
     void rowOrderIsNumberedRowsThenTypedRows();
     void appendAndRemoveLines();
+    void removeAnySelection_data();
+    void removeAnySelection();
     void storedOrderIsReadOnly();
     void aRefusedWriteIsReported();
 
@@ -136,6 +138,54 @@ void TestWorkingLinesModel::appendAndRemoveLines()
     QVERIFY(model.removeLines({0, 2})); // the new-row line is not a row
     QCOMPARE(model.lineCount(), 1);
     QCOMPARE(OrderFixture::count(m_path, QStringLiteral("Temp_ordnetc")), 1);
+}
+
+void TestWorkingLinesModel::removeAnySelection_data()
+{
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("removedByView"); // a line a view removes when told of the first
+    QTest::addColumn<QStringList>("kept");
+
+    QTest::newRow("first") << QList<int>{0} << -1 << QStringList{"B", "C", "D"};
+    QTest::newRow("last") << QList<int>{3} << -1 << QStringList{"A", "B", "C"};
+    QTest::newRow("all") << QList<int>{0, 1, 2, 3} << -1 << QStringList{};
+    QTest::newRow("all and the new-row line") << QList<int>{4, 0, 1, 2, 3} << -1 << QStringList{};
+    QTest::newRow("the new-row line alone")
+        << QList<int>{4} << -1 << QStringList{"A", "B", "C", "D"};
+    QTest::newRow("twice the same") << QList<int>{1, 1} << -1 << QStringList{"A", "C", "D"};
+    QTest::newRow("out of range") << QList<int>{-1, 9} << -1 << QStringList{"A", "B", "C", "D"};
+    QTest::newRow("a view removes a line above") << QList<int>{1, 3} << 0 << QStringList{"C"};
+    QTest::newRow("a view removes a selected line")
+        << QList<int>{1, 3} << 2 << QStringList{"A", "C"};
+}
+
+void TestWorkingLinesModel::removeAnySelection()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(int, removedByView);
+    QFETCH(QStringList, kept);
+    for (const char *article : {"A", "B", "C", "D"})
+        insertWorkingRow(QString(), QString::fromLatin1(article));
+    WorkingLinesModel model(m_path);
+    model.showWorkingTable(true);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    if (removedByView >= 0) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(&model, &QAbstractItemModel::rowsRemoved, &model, [&, once] {
+            disconnect(*once);
+            QVERIFY(model.removeLines({removedByView}));
+        });
+    }
+
+    QVERIFY(model.removeLines(selected));
+    QStringList shown;
+    for (int row = 0; row < model.lineCount(); ++row)
+        shown << model.text(row, Col::Articolo);
+    QCOMPARE(shown, kept);
+    QCOMPARE(OrderFixture::column(m_path, QStringLiteral("Temp_ordnetc"),
+                                  QStringLiteral("NETC_ARTICOLO")),
+             kept);
+    QVERIFY(model.isNewRowLine(kept.size()));
 }
 
 void TestWorkingLinesModel::storedOrderIsReadOnly()
