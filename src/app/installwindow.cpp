@@ -88,6 +88,12 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     connect(cmdContinua, &FlatButton::clicked, this, &InstallWindow::cmdContinua_Click);
     connect(cmdEsci, &FlatButton::clicked, this, &InstallWindow::cmdEsci_Click);
 
+    // Tab goes as the eye reads: the agent, its button, then the buttons from left to right.
+    setTabOrder(m_txtAgente, cmdAgente);
+    setTabOrder(cmdAgente, m_cmdLingua);
+    setTabOrder(m_cmdLingua, cmdEsci);
+    setTabOrder(cmdEsci, cmdContinua);
+
     auto *agentRow = new QHBoxLayout;
     agentRow->addWidget(agentLabel);
     agentRow->addWidget(m_txtAgente, 1);
@@ -152,7 +158,9 @@ void InstallWindow::cmdAgente_Click()
         m_txtAgente->setText(choice.value);
         return true;
     };
-    m_lookup.open(request);
+    // Keyboard users go on with Enter.
+    if (m_lookup.open(request))
+        findChild<FlatButton *>(QStringLiteral("cmdContinua"))->setFocus();
 }
 
 void InstallWindow::cmdLingua_Click()

@@ -14,6 +14,7 @@
 #include "statscommand.h"
 #include "theme.h"
 #include "transmitcommand.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -59,7 +60,7 @@ int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &optio
     ProgramWindows windows(folder, state, messages, clock);
     const auto start = [&] {
         QWidget *first = windows.firstWindow();
-        first->move(first->screen()->availableGeometry().center() - first->rect().center());
+        WindowPlacement::centreOn(first, first->screen()->availableGeometry().center());
         first->show();
         return first;
     };

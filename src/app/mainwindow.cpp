@@ -12,6 +12,7 @@
 #include "settingspanel.h"
 #include "titlebar.h"
 #include "transferwindow.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -126,13 +127,13 @@ void MainWindow::connectNavigation()
     // While the archive is shown the main window is hidden, and the reverse.
     connect(m_navigation, &NavigationPanel::flbMostra_Click, this, [this] {
         m_archive->flbMostra_Click();
-        m_archive->move(geometry().center() - m_archive->rect().center());
+        WindowPlacement::centreOn(m_archive, frameGeometry().center());
         hide();
     });
-    connect(m_archive, &ArchiveWindow::closed, this, &QWidget::show);
+    connect(m_archive, &ArchiveWindow::closed, this, &MainWindow::showInPlace);
     connect(m_navigation, &NavigationPanel::flbStatistiche_Click, this, [this] {
         m_archive->flbStatistiche_Click();
-        m_archive->move(geometry().center() - m_archive->rect().center());
+        WindowPlacement::centreOn(m_archive, frameGeometry().center());
         hide();
     });
     connect(m_navigation, &NavigationPanel::flbConsulta_Click, this,
@@ -141,7 +142,7 @@ void MainWindow::connectNavigation()
             [this] { openTransfer(&TransferWindow::flbAggiorna_Click); });
     connect(m_navigation, &NavigationPanel::flbBackup_Click, this,
             [this] { openTransfer(&TransferWindow::flbBackup_Click); });
-    connect(m_transfer, &TransferWindow::closed, this, &QWidget::show);
+    connect(m_transfer, &TransferWindow::closed, this, &MainWindow::showInPlace);
     // The restored database brings its own settings: agent, season, enterprise, options.
     connect(m_transfer, &TransferWindow::restored, this, [this] {
         if (m_settings->LeggiSettaggi(QStringLiteral("settaggi")) ==
@@ -158,9 +159,16 @@ void MainWindow::connectNavigation()
 void MainWindow::openTransfer(void (TransferWindow::*face)())
 {
     // The transfer window takes the main window's place until it is left.
-    m_transfer->move(geometry().center() - m_transfer->rect().center());
     (m_transfer->*face)();
+    WindowPlacement::centreOn(m_transfer, frameGeometry().center());
     hide();
+}
+
+void MainWindow::showInPlace()
+{
+    // Back where it was when it gave way to another window, all of it on the screen.
+    WindowPlacement::keepOnScreen(this);
+    show();
 }
 
 void MainWindow::connectOrders()
@@ -178,7 +186,7 @@ void MainWindow::connectOrders()
     connect(m_print, &PrintPanel::closeRequested, this, [this] { showPanel(m_panelBeforePrint); });
     connect(m_archive, &ArchiveWindow::detailsRequested, this, [this](const QString &number) {
         if (m_orders->showArchivedOrder(number))
-            show();
+            showInPlace();
         else
             // The archive hides itself once it has asked; it comes back after that, or no
             // window would be left to the user.

@@ -46,6 +46,9 @@ public:
     // Windows the language switch may translate.
     void registerWindows(LanguageSwitch &languages);
 
+    // Shows the window again where it was, inside the screen.
+    void showInPlace();
+
     void Command1_Click();
     // Ends the program, through the same questions as closing the window.
     void flbEsci_Click();

@@ -2,6 +2,7 @@
 
 #include "datafolder.h"
 #include "globali.h"
+#include "windowplacement.h"
 
 #include <QCoreApplication>
 
@@ -18,8 +19,10 @@ ProgramWindows::ProgramWindows(const DataFolder &folder, Globali &state, Message
     // The main window starts from the row the first run wrote: the agent, and the language
     // chosen there, ticked in the settings.
     QObject::connect(&m_install, &InstallWindow::installed, &m_main, [this] {
-        if (m_main.loadSettings(m_languages))
-            m_main.show();
+        if (!m_main.loadSettings(m_languages))
+            return;
+        WindowPlacement::centreOn(&m_main, m_install.frameGeometry().center());
+        m_main.show();
     });
     QObject::connect(&m_install, &InstallWindow::quitRequested, &m_main, &QCoreApplication::quit);
 }

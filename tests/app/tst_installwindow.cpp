@@ -105,6 +105,9 @@ void TestInstallWindow::chosenAgentIsKeptAndRecorded()
     QCOMPARE(m_lookup.requests().last().heading, QStringLiteral("  Agente"));
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtAgente"))->text(),
              QStringLiteral("Rossi"));
+    // Enter goes on: the focus waits on Continua.
+    QCOMPARE(m_window->focusWidget(),
+             m_window->findChild<FlatButton *>(QStringLiteral("cmdContinua")));
     QSignalSpy installed(m_window.get(), &InstallWindow::installed);
     click("cmdContinua");
     QCOMPARE(installed.count(), 1);

@@ -21,11 +21,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDebug>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +80,7 @@ private slots:
     void archiveTakesTurnsWithTheMainWindow();
     void detailsShowTheOrderInTheMainWindow();
     void detailsOfAVanishedOrderKeepTheArchiveOpen();
+    void windowsStayOnTheScreen();
     void loadWithoutSettingsAsksForTheFirstRun();
     void loadShowsAgentAndSeasonAndSwitchesLanguage();
     void restoreBringsBackTheBackedUpSettings();
@@ -498,6 +501,31 @@ void TestMainWindow::detailsShowTheOrderInTheMainWindow()
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtNordine"))->text(),
              QStringLiteral("000042"));
     QVERIFY(m_state.openedFromArchive);
+}
+
+// Whatever the screen, the windows that take turns stay on it: the top left corner (the title
+// bar, the way to move the window) inside the free area, and the rest too where the window
+// can shrink to it.
+void TestMainWindow::windowsStayOnTheScreen()
+{
+    QVERIFY_OK(writeMasterData(m_folder->anagraficaPath(), {}));
+    storeOrder(QStringLiteral("42"));
+    const QRect area = m_window->screen()->availableGeometry();
+    const auto onScreen = [&area](const QWidget *window) {
+        const QRect frame = window->frameGeometry();
+        return area.contains(frame.topLeft()) &&
+               (frame.right() <= area.right() || window->width() == window->minimumWidth()) &&
+               (frame.bottom() <= area.bottom() || window->height() == window->minimumHeight());
+    };
+    // Dragged half off the screen.
+    m_window->move(area.bottomRight() - QPoint(200, 150));
+
+    QTest::mouseClick(button(QStringLiteral("flbMostra")), Qt::LeftButton);
+    QVERIFY2(onScreen(m_window->archive()),
+             qPrintable(QDebug::toString(m_window->archive()->frameGeometry())));
+    m_window->archive()->cmdDettagli_Click();
+    QVERIFY(m_window->isVisible());
+    QVERIFY2(onScreen(m_window.get()), qPrintable(QDebug::toString(m_window->frameGeometry())));
 }
 
 void TestMainWindow::detailsOfAVanishedOrderKeepTheArchiveOpen()
