@@ -212,6 +212,24 @@ private slots:
         QVERIFY(pages[3].contains("Ritiro entro marzo"));
     }
 
+    void onlyTheFirstNotesLineIsIndented()
+    {
+        PrintFixture::storeOrder(DataFolder(m_dir->path()), QStringLiteral("13"),
+                                 {{"AB12", "Giacca lana", {1}, 12}},
+                                 QStringLiteral("Consegna al magazzino\r\nRitiro entro marzo"));
+        auto prepared = ConfirmationPrint::prepare(m_dir->path(), QStringLiteral("13"), false);
+        QVERIFY(prepared);
+        QStringList notes;
+        for (const PageItem &item : prepared->layout.pages().first().items) {
+            if (const auto *text = std::get_if<PageText>(&item);
+                text && (text->text.contains(QStringLiteral("Consegna al")) ||
+                         text->text.contains(QStringLiteral("Ritiro"))))
+                notes << text->text;
+        }
+        QCOMPARE(notes, (QStringList{QString(10, u' ') + QStringLiteral("Consegna al magazzino"),
+                                     QStringLiteral("Ritiro entro marzo")}));
+    }
+
     void articleWithoutSizeSetIsToldOncePerPrint()
     {
         PrintFixture::storeOrder(DataFolder(m_dir->path()), QStringLiteral("12"),
