@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "orderconfirmation.h"
 #include "printpanel.h"
+#include "publishedfile.h"
 #include "reportlayout.h"
 #include "statisticscsv.h"
 #include "statisticsreport.h"
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -667,11 +667,11 @@ void StatisticsFace::cmdEsportaCsv_Click()
     if (path.isEmpty())
         return;
     // Written in full or not at all: an existing file is replaced only on success.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(StatisticsCsv::write(*m_result, m_filter.top, m_messages.english())) < 0 ||
-        !file.commit())
-        m_messages.warn(
-            QStringLiteral("Impossibile scrivere il file ") + path + u": " + file.errorString(),
-            QStringLiteral("Cannot write the file ") + path + u": " + file.errorString());
+    const QByteArray table = StatisticsCsv::write(*m_result, m_filter.top, m_messages.english());
+    const auto written = PublishedFile::write(
+        path, [&table](QIODevice &file) { return file.write(table) == table.size(); });
+    if (!written)
+        m_messages.warn(QStringLiteral("Impossibile scrivere il file ") + path + u": " +
+                            written.error(),
+                        QStringLiteral("Cannot write the file ") + path + u": " + written.error());
 }

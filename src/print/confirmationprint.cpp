@@ -4,10 +4,10 @@
 #include "confirmationtemplates.h"
 #include "datafolder.h"
 #include "orderconfirmation.h"
+#include "publishedfile.h"
 #include "reportrenderer.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace ConfirmationPrint {
 
@@ -18,31 +18,31 @@ std::expected<PreparedConfirmation, MessageText> prepare(const QString &dataFold
     auto loaded = ConfirmationSource(folder.ordiniPath(), folder.anagraficaPath()).load(number);
     if (!loaded)
         return std::unexpected(loaded.error());
-    LoadedTemplates templates = ConfirmationTemplates::load(folder.path());
+    auto templates = ConfirmationTemplates::load(folder.path());
+    if (!templates)
+        return std::unexpected(templates.error());
 
     PreparedConfirmation prepared;
     prepared.number = loaded->data.number;
-    prepared.warnings = templates.warnings + loaded->warnings;
-    prepared.layout =
-        ReportLayout::lay(OrderConfirmation::build(loaded->data, templates.templates, english));
+    prepared.warnings = loaded->warnings + templates->warnings;
+    prepared.layout = ReportLayout::lay(
+        OrderConfirmation::build(loaded->data, templates->templates, english));
     return prepared;
 }
 
 std::expected<void, MessageText> savePdf(const PreparedConfirmation &confirmation,
                                          const QString &path)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    QSaveFile file(path);
-    const auto failed = [&] {
-        return std::unexpected(MessageText{
-            QStringLiteral("Impossibile scrivere il file %1: %2").arg(shown, file.errorString()),
-            QStringLiteral("Cannot write the file %1: %2").arg(shown, file.errorString())});
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
     const QString title = QStringLiteral("Order %1").arg(confirmation.number);
-    if (!ReportRenderer::writePdf(confirmation.layout, file, title) || !file.commit())
-        return failed();
+    const auto written = PublishedFile::write(path, [&](QIODevice &file) {
+        return ReportRenderer::writePdf(confirmation.layout, file, title);
+    });
+    if (!written) {
+        const QString shown = QDir::toNativeSeparators(path);
+        return std::unexpected(MessageText{
+            QStringLiteral("Impossibile scrivere il file %1: %2").arg(shown, written.error()),
+            QStringLiteral("Cannot write the file %1: %2").arg(shown, written.error())});
+    }
     return {};
 }
 

@@ -11,14 +11,15 @@
 struct PreparedConfirmation {
     QString number;
     ReportLayout layout;
-    QList<MessageText> warnings; // templates left out, articles without a size set
+    QList<MessageText> warnings; // articles without a size set
 };
 
 // The confirmation job that the print frame and the command line share: the same data,
 // templates and layout, so both give the same pages.
 namespace ConfirmationPrint {
 
-// An error when the order cannot be read (missing order, unreadable database).
+// An error when the order cannot be printed whole: a missing order, an unreadable order
+// database or master data, a missing or unreadable template.
 std::expected<PreparedConfirmation, MessageText> prepare(const QString &dataFolder,
                                                          const QString &number, bool english);
 

@@ -1,13 +1,18 @@
 #include "confirmationsource.h"
 
+#include "dbconnection.h"
 #include "globali.h"
 #include "masterdataqueries.h"
+#include "masterschema.h"
 #include "orderstore.h"
 #include "settingsnames.h"
+#include "sql.h"
 #include "sqlfunctions.h"
 #include "storeddate.h"
 
+#include <QDir>
 #include <QHash>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -51,6 +56,35 @@ std::optional<PrintSizeSet> sizeSetOf(const MasterDataQueries &queries, const QS
     return set;
 }
 
+// A confirmation without the customer's address, VAT number, payment terms or size labels
+// looks complete but is not: master data that cannot be read stops the print.
+std::expected<void, MessageText> masterDataReadable(const QString &path)
+{
+    const auto unreadable = [&path](const QString &reason) {
+        const QString file = QDir::toNativeSeparators(path);
+        return std::unexpected(MessageText{
+            QStringLiteral("L'anagrafica %1 non è leggibile (%2): la conferma d'ordine non può "
+                           "essere stampata. Scaricare di nuovo l'anagrafica dalla sede.")
+                .arg(file, reason),
+            QStringLiteral("The master data %1 cannot be read (%2): the order confirmation "
+                           "cannot be printed. Please download the master data from head office "
+                           "again.")
+                .arg(file, reason)});
+    };
+    auto connection = DbConnection::open(path);
+    if (!connection)
+        return unreadable(connection.error().message);
+    for (const TableDef &table : MasterSchema::all()) {
+        auto columns = Sql::exec(connection->database(),
+                                 QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(table.name));
+        if (!columns)
+            return unreadable(columns.error().message);
+        if (columns->record().count() < table.columns.size())
+            return unreadable(QStringLiteral("table %1 lacks columns").arg(table.name));
+    }
+    return {};
+}
+
 MessageText orderNotFound(const QString &number)
 {
     return {QStringLiteral("Ordine %1 inesistente.").arg(number),
@@ -80,6 +114,9 @@ std::expected<LoadedConfirmation, MessageText> ConfirmationSource::load(const QS
     if (!notes)
         return std::unexpected(notes.error().text);
 
+    if (auto readable = masterDataReadable(m_anagraficaPath); !readable)
+        return std::unexpected(readable.error());
+
     Globali state;
     state.enterprise = stored.enterprise;
     state.agent = stored.agent;
@@ -107,8 +144,8 @@ std::expected<LoadedConfirmation, MessageText> ConfirmationSource::load(const QS
     data.customerName = stored.customerName;
     auto customer = queries.LeggiCliente(data.customerCode);
     if (!customer)
-        warnOnce(customer.error());
-    else if (*customer) {
+        return std::unexpected(customer.error());
+    if (*customer) {
         const CustomerDetails &details = **customer;
         if (data.customerName.isEmpty())
             data.customerName = details.businessName;

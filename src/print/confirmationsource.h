@@ -21,7 +21,8 @@ class ConfirmationSource final {
 public:
     ConfirmationSource(QString ordiniPath, QString anagraficaPath);
 
-    // An error when the order does not exist or the order database cannot be read.
+    // An error when the order does not exist, or the order database or the master data
+    // cannot be read.
     std::expected<LoadedConfirmation, MessageText> load(const QString &number) const;
 
 private:

@@ -42,16 +42,25 @@ MessageText pictureLeftOut(const QString &path, const RtfPicture::Skipped &pictu
         QStringLiteral("A picture in %1 is not printed: its data is damaged.").arg(file)};
 }
 
-std::shared_ptr<const QTextDocument> read(const QString &path, const MessageText &leftOut,
-                                          QList<MessageText> &warnings)
+std::expected<std::shared_ptr<const QTextDocument>, MessageText>
+read(const QString &path, QList<MessageText> &warnings)
 {
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly) && file.size() <= largestTemplate)
         bytes = file.readAll();
     if (!RtfReader::looksLikeRtf(bytes)) {
-        warnings << leftOut;
-        return nullptr;
+        // The program copies a missing template from its installation when it starts.
+        const QString shown = QDir::toNativeSeparators(path);
+        return std::unexpected(MessageText{
+            QStringLiteral("Il file %1 manca o non è leggibile: senza di esso la conferma "
+                           "d'ordine non può essere stampata. Cancellarlo, se c'è, e riavviare "
+                           "il programma, che lo ripristina dall'installazione.")
+                .arg(shown),
+            QStringLiteral("The file %1 is missing or cannot be read: the order confirmation "
+                           "cannot be printed without it. Delete it, if it is there, and start "
+                           "the program again, which restores it from the installation.")
+                .arg(shown)});
     }
     QList<RtfPicture::Skipped> skipped;
     auto document = RtfReader::read(bytes, &skipped);
@@ -62,29 +71,17 @@ std::shared_ptr<const QTextDocument> read(const QString &path, const MessageText
 
 } // namespace
 
-LoadedTemplates load(const QString &folder)
+std::expected<LoadedTemplates, MessageText> load(const QString &folder)
 {
     LoadedTemplates loaded;
-    const QString letterhead = QDir(folder).filePath(letterheadFile);
-    const QString conditions = QDir(folder).filePath(conditionsFile);
-    loaded.templates.letterhead =
-        read(letterhead,
-             {QStringLiteral("Il file %1 manca o non è leggibile: la conferma d'ordine è stampata "
-                             "senza l'intestazione della ditta.")
-                  .arg(QDir::toNativeSeparators(letterhead)),
-              QStringLiteral("The file %1 is missing or cannot be read: the order confirmation is "
-                             "printed without the company letterhead.")
-                  .arg(QDir::toNativeSeparators(letterhead))},
-             loaded.warnings);
-    loaded.templates.conditions =
-        read(conditions,
-             {QStringLiteral("Il file %1 manca o non è leggibile: la conferma d'ordine è stampata "
-                             "senza le condizioni generali di vendita.")
-                  .arg(QDir::toNativeSeparators(conditions)),
-              QStringLiteral("The file %1 is missing or cannot be read: the order confirmation is "
-                             "printed without the general sales conditions.")
-                  .arg(QDir::toNativeSeparators(conditions))},
-             loaded.warnings);
+    auto letterhead = read(QDir(folder).filePath(letterheadFile), loaded.warnings);
+    if (!letterhead)
+        return std::unexpected(letterhead.error());
+    auto conditions = read(QDir(folder).filePath(conditionsFile), loaded.warnings);
+    if (!conditions)
+        return std::unexpected(conditions.error());
+    loaded.templates.letterhead = std::move(*letterhead);
+    loaded.templates.conditions = std::move(*conditions);
     return loaded;
 }
 

@@ -214,9 +214,8 @@ public:
         text.replace(u'\r', u'\n');
         while (text.endsWith(u'\n'))
             text.chop(1);
-        // Every line of the notes is indented like the first.
-        const QString indent(10, u' ');
-        return indent + text.replace(u'\n', u'\n' + indent);
+        // Only the first line is indented: the notes start like a paragraph.
+        return QString(10, u' ') + text;
     }
 
 private:

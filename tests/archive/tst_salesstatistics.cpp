@@ -1,5 +1,6 @@
 #include "datafolder.h"
 #include "dbconnection.h"
+#include "fulldisk.h"
 #include "globali.h"
 #include "masterfixture.h"
 #include "reportlayout.h"
@@ -14,6 +15,7 @@
 #include "statscommand.h"
 #include "storeddate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -392,6 +394,64 @@ private slots:
             QCOMPARE(err, output);
         else
             QVERIFY(err.startsWith(QStringLiteral("usage: lorvane stats")));
+    }
+
+    // A ranking without its descriptions would look complete: master data that cannot be
+    // read stops it, naming the file.
+    void unreadableMasterDataStopsTheRanking_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: the file is removed
+        QTest::addColumn<QString>("statement");  // run on the master data when given
+        QTest::newRow("missing") << QByteArray() << QString();
+        QTest::newRow("no database") << QByteArray(64, 'x') << QString();
+        QTest::newRow("without customers") << QByteArray() << "DROP TABLE clienti";
+    }
+
+    void unreadableMasterDataStopsTheRanking()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, statement);
+        const QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        Globali state;
+        writeStatisticsFixture(folder, state);
+        if (!statement.isEmpty()) {
+            auto connection = DbConnection::open(folder.anagraficaPath());
+            QVERIFY_OK(connection);
+            QVERIFY_OK(Sql::exec(connection->database(), statement));
+        } else {
+            QVERIFY(QFile::remove(folder.anagraficaPath()));
+            if (!content.isEmpty()) {
+                QFile broken(folder.anagraficaPath());
+                QVERIFY(broken.open(QIODevice::WriteOnly));
+                broken.write(content);
+            }
+        }
+        const auto result = SalesStatistics(folder.ordiniPath(), folder.anagraficaPath(), state)
+                                .CalcolaStatistiche(StatisticsKind::Customers, allStates());
+        QVERIFY(!result);
+        QVERIFY2(result.error().english.contains(QStringLiteral("Anagrafica.mdb")),
+                 qPrintable(result.error().english));
+    }
+
+    // A CSV cut short by a full disk is never published, and the file it was to replace
+    // stays as it was.
+    void fullDiskFailsTheCsvAndKeepsTheFormerFile()
+    {
+        const QString full = m_dir->filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(full));
+        const auto outcome =
+            FullDisk::run(full, QStringLiteral("ranking.csv"), 0, QStringLiteral(LORVANE_PROGRAM),
+                          {"stats", "--kind", "customers", "--season", "PE27", "--from",
+                           "01/01/2027", "--to", "01/03/2027", "--csv",
+                           full + QStringLiteral("/ranking.csv"), "--data-dir", m_dir->path()});
+        if (!outcome)
+            QSKIP("this machine cannot mount a small filesystem of its own");
+        QCOMPARE(outcome->exitCode, 1);
+        QVERIFY2(outcome->standardError.contains(QStringLiteral("ranking.csv")),
+                 qPrintable(outcome->standardError));
+        QCOMPARE(outcome->filesLeft, QStringList{"ranking.csv"});
+        QCOMPARE(outcome->keptContent, QStringLiteral("kept"));
     }
 
     void report_data()

@@ -212,26 +212,22 @@ private slots:
         QVERIFY(pages[3].contains("Ritiro entro marzo"));
     }
 
-    void missingTemplatesAreLeftOutWithAMessage()
+    void onlyTheFirstNotesLineIsIndented()
     {
-        QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("ditta.rtf"))));
-        QFile conditions(m_dir->filePath(QStringLiteral("condizioni.rtf")));
-        QVERIFY(conditions.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        conditions.write("PK\x03\x04 no rich text here");
-        conditions.close();
-        PrintFixture::storeOrder(DataFolder(m_dir->path()), QStringLiteral("11"),
-                                 {{"AB12", "Giacca lana", {1}, 12}});
-        QList<MessageText> warnings;
-        const QString text = printed(QStringLiteral("11"), false, &warnings);
-        QCOMPARE(warnings.size(), 2);
-        QVERIFY(warnings[0].italian.contains("ditta.rtf"));
-        QVERIFY(warnings[0].english.contains("without the company letterhead"));
-        QVERIFY(warnings[1].italian.contains("condizioni.rtf"));
-        // The rest is printed: one page, with its footer, and no back page.
-        QCOMPARE(PrintFixture::pages(text).size(), 1);
-        QVERIFY(text.contains("AB12"));
-        QVERIFY(text.contains("Page 1 of 1"));
-        QVERIFY(text.contains("Firma del committente"));
+        PrintFixture::storeOrder(DataFolder(m_dir->path()), QStringLiteral("13"),
+                                 {{"AB12", "Giacca lana", {1}, 12}},
+                                 QStringLiteral("Consegna al magazzino\r\nRitiro entro marzo"));
+        auto prepared = ConfirmationPrint::prepare(m_dir->path(), QStringLiteral("13"), false);
+        QVERIFY(prepared);
+        QStringList notes;
+        for (const PageItem &item : prepared->layout.pages().first().items) {
+            if (const auto *text = std::get_if<PageText>(&item);
+                text && (text->text.contains(QStringLiteral("Consegna al")) ||
+                         text->text.contains(QStringLiteral("Ritiro"))))
+                notes << text->text;
+        }
+        QCOMPARE(notes, (QStringList{QString(10, u' ') + QStringLiteral("Consegna al magazzino"),
+                                     QStringLiteral("Ritiro entro marzo")}));
     }
 
     void articleWithoutSizeSetIsToldOncePerPrint()

@@ -1,3 +1,4 @@
+#include "fulldisk.h"
 #include "printfixture.h"
 #include "printordercommand.h"
 #include "settingsstore.h"
@@ -62,6 +63,75 @@ private slots:
         QCOMPARE(run({"77", "--pdf", pdf, "--data-dir", m_dir->path(), "--lang", "en"}), 1);
         QCOMPARE(m_err.trimmed(), QStringLiteral("Order 77 does not exist."));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // What would print a confirmation that looks whole but is not stops the print: the
+    // message names the file, and no PDF is written.
+    void refusesAnIncompleteConfirmation_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // empty: the file is removed
+        QTest::addColumn<QString>("statement");  // run on the master data when given
+        QTest::newRow("letterhead missing") << "ditta.rtf" << QByteArray() << QString();
+        QTest::newRow("conditions no rich text")
+            << "condizioni.rtf" << QByteArray("PK\x03\x04 no rich text here") << QString();
+        QTest::newRow("master data missing") << "Anagrafica.mdb" << QByteArray() << QString();
+        QTest::newRow("master data no database")
+            << "Anagrafica.mdb"
+            << QByteArray("not a database at all, but long enough to look "
+                          "like a header of one")
+            << QString();
+        QTest::newRow("master data without customers")
+            << "Anagrafica.mdb" << QByteArray() << "DROP TABLE clienti";
+        QTest::newRow("master data without size sets")
+            << "Anagrafica.mdb" << QByteArray() << "DROP TABLE Taglie";
+    }
+
+    void refusesAnIncompleteConfirmation()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, statement);
+        const QString path = m_dir->filePath(file);
+        if (!statement.isEmpty()) {
+            auto connection = DbConnection::open(path);
+            QVERIFY_OK(connection);
+            QVERIFY_OK(Sql::exec(connection->database(), statement));
+        } else {
+            QVERIFY(QFile::remove(path));
+            if (!content.isEmpty()) {
+                QFile broken(path);
+                QVERIFY(broken.open(QIODevice::WriteOnly));
+                broken.write(content);
+            }
+        }
+        const QString pdf = m_dir->filePath(QStringLiteral("order.pdf"));
+        QCOMPARE(run({"42", "--pdf", pdf, "--data-dir", m_dir->path(), "--lang", "en"}), 1);
+        QVERIFY2(m_err.contains(file), qPrintable(m_err));
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // A PDF cut short by a full disk is never published, and the file it was to replace
+    // stays as it was. The disk fills up just before the end, when only the last buffered
+    // bytes are still to be written.
+    void fullDiskFailsAndKeepsTheFormerFile()
+    {
+        const QString whole = m_dir->filePath(QStringLiteral("whole.pdf"));
+        QCOMPARE(run({"42", "--pdf", whole, "--data-dir", m_dir->path(), "--lang", "en"}), 0);
+        const QString full = m_dir->filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(full));
+        const auto outcome =
+            FullDisk::run(full, QStringLiteral("order.pdf"), QFileInfo(whole).size() - 1,
+                          QStringLiteral(LORVANE_PROGRAM),
+                          {"print-order", "42", "--pdf", full + QStringLiteral("/order.pdf"),
+                           "--data-dir", m_dir->path(), "--lang", "en"});
+        if (!outcome)
+            QSKIP("this machine cannot mount a small filesystem of its own");
+        QCOMPARE(outcome->exitCode, 1);
+        QVERIFY2(outcome->standardError.contains(QStringLiteral("Cannot write the file")),
+                 qPrintable(outcome->standardError));
+        QCOMPARE(outcome->filesLeft, QStringList{"order.pdf"});
+        QCOMPARE(outcome->keptContent, QStringLiteral("kept"));
     }
 
     void languageComesFromTheSettingsUnlessGiven()

@@ -155,7 +155,7 @@ private slots:
         QVERIFY(pages.first().contains(QStringLiteral("Page 2 of 3")));
     }
 
-    void missingLetterheadIsToldOnceAndOnScreen()
+    void missingLetterheadStopsThePrint()
     {
         QVERIFY(QFile::remove(m_folder->filePath(QStringLiteral("ditta.rtf"))));
         printOrder();
@@ -164,7 +164,7 @@ private slots:
         auto *notice = m_window->print()->findChild<QLabel *>(QStringLiteral("lblAvviso"));
         QVERIFY(notice->isVisible());
         QCOMPARE(notice->text(), m_messages.lastText());
-        QVERIFY(m_window->print()->preview()->pageCount() > 0);
+        QVERIFY(!button("cmdPrint")->isEnabled());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "sqlfunctions.h"
 #include "storeddate.h"
 
+#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QSqlDriver>
@@ -353,25 +354,35 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
             std::ranges::stable_sort(ranked, before);
     }
 
-    // Names from the master data, read once for all the codes.
+    // Names from the master data, read once for all the codes. A ranking without them
+    // would look complete while every description is missing, so unreadable master data
+    // stops it.
     QHash<QByteArray, QString> names;
     {
+        const auto masterError = [this](const QString &detail) {
+            return std::unexpected(
+                readError(QDir::toNativeSeparators(m_anagraficaPath) + u": " + detail));
+        };
         auto master = DbConnection::open(m_anagraficaPath);
-        if (sqlite3 *anagrafica = master ? rawHandle(*master) : nullptr) {
-            const bool customers = kind == StatisticsKind::Customers;
-            RawStatement statement(anagrafica, customers
-                                                   ? "SELECT conto, ragionesociale FROM clienti "
-                                                     "WHERE ditta = ?1 AND agente = ?2"
-                                                   : "SELECT Articolo, Descrizione FROM Articoli "
-                                                     "WHERE Ditta = ?1 AND Stagione = ?2");
-            statement.bind(1, m_state.enterprise);
-            statement.bind(2, customers ? m_state.agent : m_state.season);
-            while (statement.next()) {
-                const QByteArray code = folded(statement.bytes(0));
-                if (!names.contains(code))
-                    names.insert(code, QString::fromUtf8(statement.bytes(1)));
-            }
+        if (!master)
+            return masterError(master.error().message);
+        sqlite3 *anagrafica = rawHandle(*master);
+        if (!anagrafica)
+            return masterError(QStringLiteral("not an SQLite connection"));
+        const bool customers = kind == StatisticsKind::Customers;
+        RawStatement statement(anagrafica, customers ? "SELECT conto, ragionesociale FROM clienti "
+                                                       "WHERE ditta = ?1 AND agente = ?2"
+                                                     : "SELECT Articolo, Descrizione FROM Articoli "
+                                                       "WHERE Ditta = ?1 AND Stagione = ?2");
+        statement.bind(1, m_state.enterprise);
+        statement.bind(2, customers ? m_state.agent : m_state.season);
+        while (statement.next()) {
+            const QByteArray code = folded(statement.bytes(0));
+            if (!names.contains(code))
+                names.insert(code, QString::fromUtf8(statement.bytes(1)));
         }
+        if (!statement.error().isEmpty())
+            return masterError(statement.error());
     }
 
     StatisticsResult result;

@@ -2,6 +2,7 @@
 
 #include "datafolder.h"
 #include "globali.h"
+#include "publishedfile.h"
 #include "salesstatistics.h"
 #include "settingsstore.h"
 #include "statisticscsv.h"
@@ -10,7 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QDate>
-#include <QSaveFile>
+#include <QDir>
 #include <QTextStream>
 
 namespace {
@@ -153,9 +154,10 @@ int runStats(const QCommandLineParser &parser, const QString &dataDir, QTextStre
         out << QString::fromUtf8(table);
         return 0;
     }
-    QSaveFile file(parser.value(csv));
-    if (!file.open(QIODevice::WriteOnly) || file.write(table) != table.size() || !file.commit()) {
-        err << file.errorString() << '\n';
+    const auto written = PublishedFile::write(
+        parser.value(csv), [&table](QIODevice &file) { return file.write(table) == table.size(); });
+    if (!written) {
+        err << QDir::toNativeSeparators(parser.value(csv)) << ": " << written.error() << '\n';
         return 1;
     }
     return 0;
