@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <cstring>
 #include <sqlite3.h>
 #include <tuple>
 
@@ -36,7 +37,19 @@ void sqlRowHash(sqlite3_context *context, int argc, sqlite3_value **argv)
     for (int i = 0; i < argc; ++i) {
         const int type = sqlite3_value_type(argv[i]);
         mix(static_cast<unsigned char>(type));
-        if (type != SQLITE_NULL) {
+        // Numbers by their bytes: writing each as text first costs more than the hash.
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            unsigned char bytes[8];
+            if (type == SQLITE_INTEGER) {
+                const sqlite3_int64 value = sqlite3_value_int64(argv[i]);
+                std::memcpy(bytes, &value, sizeof bytes);
+            } else {
+                const double value = sqlite3_value_double(argv[i]);
+                std::memcpy(bytes, &value, sizeof bytes);
+            }
+            for (const unsigned char byte : bytes)
+                mix(byte);
+        } else if (type != SQLITE_NULL) {
             const unsigned char *text = sqlite3_value_text(argv[i]);
             for (int at = 0, size = sqlite3_value_bytes(argv[i]); at < size; ++at)
                 mix(text[at]);

@@ -404,6 +404,6 @@ void TransferWindow::showWait(const QString &text, int secondsLeft, int secondsT
     const int spent = std::max(0, secondsTotal - secondsLeft);
     m_imgprogress->setValue(secondsTotal > 0 ? spent * TransferFormat::progressWidth / secondsTotal
                                              : TransferFormat::progressWidth);
-    m_lblPerc->setText(QStringLiteral("%1 s").arg(secondsLeft));
+    m_lblPerc->clear();
     m_lblSize->setText(text);
 }

@@ -39,6 +39,7 @@ private slots:
     void twoTransmissionsInOneMinuteBothArrive_data();
     void twoTransmissionsInOneMinuteBothArrive();
     void masterDataOnlyWaitsForNoName();
+    void leftoversOfFailedRunsAreRemoved();
     void historyRecordsEveryRun_data();
     void historyRecordsEveryRun();
     void unwritableHistoryNeitherStopsNorLosesOrders();
@@ -594,6 +595,41 @@ void TestTransmission::masterDataOnlyWaitsForNoName()
              qPrintable(m_listener->log()));
     QCOMPARE(m_clock.now(), before);
     QVERIFY(elapsed.elapsed() < 5000);
+}
+
+// Failed uploads leave a temporary file on the server and the archive in the data folder:
+// the next successful run removes this agent's own, and nothing else.
+void TestTransmission::leftoversOfFailedRunsAreRemoved()
+{
+    storeOrders(*m_folder);
+    FtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    m_folder->pointAt(server);
+    const QStringList ours = {u"01212061000.cab.part"_s, u"01211301759.cab.part"_s};
+    const QStringList others = {u"99912061000.cab.part"_s, u"012notes.cab.part"_s,
+                                u"01212061000.cab.partial"_s, u"01212061000.cab"_s};
+    for (const QString &name : ours + others)
+        QVERIFY(server.writeFile(u"/lorvane/"_s + name, "x"));
+    const QStringList localOurs = {u"01212061000.cab"_s, u"01212061000.mdb"_s};
+    const QStringList localOthers = {u"012.cab"_s, u"01212061000.txt"_s};
+    for (const QString &name : localOurs + localOthers) {
+        QFile file(m_folder->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    Transmission transmission(*m_listener, m_clock);
+    QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Completed,
+             qPrintable(m_listener->log()));
+    QStringList expected = others + QStringList{u"01212071655.cab"_s};
+    expected.sort();
+    QCOMPARE(remoteArchives(server), expected);
+    QVERIFY2(m_listener->lines.contains(
+                 u"Rimosso dal server l'invio interrotto 01212061000.cab.part."_s),
+             qPrintable(m_listener->log()));
+    for (const QString &name : localOurs)
+        QVERIFY2(!QFile::exists(m_folder->filePath(name)), qPrintable(name));
+    for (const QString &name : localOthers)
+        QVERIFY2(QFile::exists(m_folder->filePath(name)), qPrintable(name));
 }
 
 void TestTransmission::historyRecordsEveryRun_data()
