@@ -20,6 +20,11 @@ bool Messages::ask(const QString &italian, const QString &english)
     return show(Kind::Question, choose(italian, english), questionTitle()) == Answer::Yes;
 }
 
+bool Messages::confirm(const QString &italian, const QString &english)
+{
+    return show(Kind::Confirm, choose(italian, english), questionTitle()) != Answer::No;
+}
+
 bool Messages::offer(const QString &italian, const QString &english)
 {
     return show(Kind::Offer, choose(italian, english), questionTitle()) == Answer::Yes;
