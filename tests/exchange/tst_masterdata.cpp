@@ -152,7 +152,7 @@ void TestMasterData::failureKeepsTheMasterData_data()
         << "garbage" << false << false << "Anagrafica scaricata non valida: ";
     QTest::newRow("table missing") << "one table" << false << false << "is missing";
     QTest::newRow("foreign entry")
-        << "foreign entry" << false << false << "Errore nella Scompattazione del file 012.cab";
+        << "foreign entry" << false << false << "File 012.mdb non trovato";
 }
 
 void TestMasterData::failureKeepsTheMasterData()
