@@ -62,6 +62,8 @@ Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QStrin
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
+        // Going on may replace the orders: a hasty Enter must not.
+        box.setDefaultButton(QMessageBox::Cancel);
         // The texts say "premere OK" and "premere Cancel": the buttons keep those words.
         return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::No;
     }
