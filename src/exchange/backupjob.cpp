@@ -256,16 +256,17 @@ bool BackupJob::restoreChecked(const QString &dataFolder, const QString &backupF
     if (!QFile::copy(source, copied))
         return failed(QStringLiteral("cannot copy %1 into %2").arg(source, work.path()));
     line(QStringLiteral("Copia archivio..."), QStringLiteral("Copying file..."));
-    const QString unpacked = QDir(work.path()).filePath(QStringLiteral("unpacked"));
-    if (!QDir().mkpath(unpacked))
-        return failed(QStringLiteral("cannot write in %1").arg(work.path()));
-    const auto checked = unpackChecked(copied, unpacked);
+    const auto checked = unpackChecked(copied, work.path());
     if (!checked)
         return failed(checked.error());
 
     const QString live = QDir(dataFolder).filePath(entryName);
     const QString safety = live + QStringLiteral(".old");
+    // A copy cut short by a kill, and the journal it left, go first: the journal would be
+    // replayed into the new copy.
     QFile::remove(safety);
+    for (const QString &companion : DatabaseFiles::companions(safety))
+        QFile::remove(companion);
     if (const auto kept = DatabaseCopy::snapshot(live, safety); !kept) {
         QFile::remove(safety);
         return failed(withoutStatement(kept.error()));

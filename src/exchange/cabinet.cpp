@@ -102,8 +102,8 @@ std::expected<void, QString> checkRoom(GCabCabinet *cabinet, const QString &targ
     const QStorageInfo storage(targetFolder);
     if (storage.isValid() && storage.bytesAvailable() < declared + spareBytes)
         return std::unexpected(
-            QStringLiteral("unpacking needs %1 MB free in %2, only %3 MB are free")
-                .arg(megabytes(declared + spareBytes), targetFolder,
+            QStringLiteral("unpacking needs %1 MB free on %2, only %3 MB are free")
+                .arg(megabytes(declared + spareBytes), storage.rootPath(),
                      QString::number(storage.bytesAvailable() >> 20)));
     return {};
 }

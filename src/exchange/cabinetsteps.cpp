@@ -32,8 +32,19 @@ bool CabinetSteps::CompattaFile(const QString &percorso, const QString &nomefile
 bool CabinetSteps::ScompattaFile(const QString &percorso, const QString &nomefile,
                                  const QStringList &expectedEntries, const QString &into)
 {
-    const auto unpacked = Cabinet::unpack(QDir(percorso).filePath(nomefile),
-                                          into.isEmpty() ? percorso : into, expectedEntries);
+    const QString cabinet = QDir(percorso).filePath(nomefile);
+    // A cabinet that lacks a database the job needs is named as such, not as a broken one.
+    if (const auto names = Cabinet::entries(cabinet); names) {
+        for (const QString &wanted : expectedEntries) {
+            if (names->contains(wanted, Qt::CaseInsensitive))
+                continue;
+            m_listener.appendLine(
+                text(u"File " + wanted + u" non trovato", u"File " + wanted + u" not found"));
+            return false;
+        }
+    }
+    const auto unpacked =
+        Cabinet::unpack(cabinet, into.isEmpty() ? percorso : into, expectedEntries);
     if (unpacked)
         return true;
     m_listener.appendLine(text(QStringLiteral("Errore nella Scompattazione del file "),

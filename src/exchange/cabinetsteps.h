@@ -15,7 +15,7 @@ public:
     // the entry name nomefile_senzaPunto.mdb.
     bool CompattaFile(const QString &percorso, const QString &nomefile_senzaPunto);
     // Unpacks the cabinet percorso/nomefile into the folder into (percorso when empty); it
-    // must hold exactly the expected entries.
+    // must hold exactly the expected entries, and a missing one is reported by its name.
     bool ScompattaFile(const QString &percorso, const QString &nomefile,
                        const QStringList &expectedEntries, const QString &into = {});
 

@@ -78,7 +78,8 @@ public:
     {
         m_messages.infoText(message.text, message.title);
     }
-    bool ask(const QString &question) override { return m_messages.ask(question, question); }
+    // The backup's questions say "premere OK": OK and Cancel.
+    bool ask(const QString &question) override { return m_messages.confirmOk(question, question); }
     void showProgress(bool) override {}
     void RefreshSize(qint64, qint64, double) override {}
     void yield() override { QCoreApplication::processEvents(); }
@@ -315,11 +316,19 @@ QString TransferWindow::backupFolder()
         return {};
     }
     Settings row = **settings;
-    if (!row.backupFolder.isEmpty() && QDir(row.backupFolder).exists())
+    // A stored folder stays the backup folder even while its stick is not plugged in (the
+    // job asks for it); only the settings change it.
+    if (!row.backupFolder.isEmpty())
         return row.backupFolder;
     const QString chosen = m_chooseFolder(row.backupFolder);
-    if (chosen.isEmpty())
+    if (chosen.isEmpty()) {
+        m_backupLines->clearLines();
+        m_backupLines->appendLine(
+            m_state.english() ? QStringLiteral("No backup folder chosen: operation canceled!")
+                              : QStringLiteral("Nessuna cartella di backup scelta: "
+                                               "operazione annullata!"));
         return {};
+    }
     row.backupFolder = chosen;
     if (const auto saved = SettingsStore::save(m_folder.ordiniPath(), row); !saved)
         m_messages.warn(u"Errore connessione database (Operazione: salvataggio settaggi) " +

@@ -58,6 +58,14 @@ Messages::Answer MessageBoxes::show(Kind kind, const QString &text, const QStrin
         box.button(QMessageBox::Yes)->setText(choose(QStringLiteral("Sì"), QStringLiteral("Yes")));
         box.button(QMessageBox::No)->setText(QStringLiteral("No"));
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    case Kind::Confirm:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        // Going on may replace the orders: a hasty Enter must not.
+        box.setDefaultButton(QMessageBox::Cancel);
+        // The texts say "premere OK" and "premere Cancel": the buttons keep those words.
+        return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

@@ -25,6 +25,11 @@ bool Messages::confirm(const QString &italian, const QString &english)
     return show(Kind::Question, choose(italian, english), {}) == Answer::Yes;
 }
 
+bool Messages::confirmOk(const QString &italian, const QString &english)
+{
+    return show(Kind::Confirm, choose(italian, english), questionTitle()) != Answer::No;
+}
+
 bool Messages::offer(const QString &italian, const QString &english)
 {
     return show(Kind::Offer, choose(italian, english), questionTitle()) == Answer::Yes;

@@ -7,7 +7,7 @@
 // anything else Italian). Tests install a double that records and answers.
 class Messages {
 public:
-    enum class Kind { Information, Warning, Critical, Question, Offer };
+    enum class Kind { Information, Warning, Critical, Question, Offer, Confirm };
     enum class Answer { Ok, Yes, No };
 
     virtual ~Messages() = default;
@@ -28,6 +28,9 @@ public:
     bool ask(const QString &italian, const QString &english);
     // A Yes/No question under the application title, like the messages around it.
     bool confirm(const QString &italian, const QString &english);
+    // An OK/Cancel box for a text that says "press OK" (insert a medium and go on), titled
+    // like a question; true for OK.
+    bool confirmOk(const QString &italian, const QString &english);
     // A Yes/No question whose Yes keeps the agent's work (restoring it): Yes is the default.
     bool offer(const QString &italian, const QString &english);
 

@@ -141,7 +141,7 @@ void TestMasterData::failureKeepsTheMasterData_data()
         << "garbage" << false << false << "Anagrafica scaricata non valida: " << false;
     QTest::newRow("table missing") << "one table" << false << false << "is missing" << false;
     QTest::newRow("foreign entry") << "foreign entry" << false << false
-                                   << "Errore nella Scompattazione del file 012.cab" << false;
+                                   << "File 012.mdb non trovato" << false;
 }
 
 void TestMasterData::failureKeepsTheMasterData()

@@ -301,8 +301,34 @@ void TestTransferWindow::backupFaceAsksForTheFolderOnceThenBacksUpAndRestores()
     // The folder chosen is remembered in the settings.
     QCOMPARE(asked, 1);
     QCOMPARE(m_messages.shown().first().text,
-             QStringLiteral("Inserire un dischetto e premere OK (tutti i dati nel dischetto "
-                            "verranno cancellati!)"));
+             u"Inserire il supporto della cartella di backup " + stick.path() +
+                 u" e premere OK (nella cartella verrà sostituito solo il file Ordini.cab)");
+    QCOMPARE(m_messages.shown().first().title, QStringLiteral("Attenzione"));
+    // The restore's "premere OK" question offers OK and Cancel.
+    const auto restoreQuestion = m_messages.shown().at(2);
+    QCOMPARE(restoreQuestion.kind, Messages::Kind::Confirm);
+    QVERIFY(restoreQuestion.text.contains(u"premere OK"));
+
+    // The stick is pulled out: the window asks for it, never for another folder, and a
+    // Cancel stops the backup with the folder still stored.
+    const QString stored = stick.path();
+    QVERIFY(stick.remove());
+    m_messages.clear();
+    m_messages.answerNext(Messages::Answer::Ok);
+    m_messages.answerNext(Messages::Answer::No);
+    QTest::mouseClick(child<FlatButton>("cmdEsporta"), Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    const auto shown = m_messages.shown();
+    QCOMPARE(shown.size(), 3); // the first box, then the question twice
+    for (const auto &question : {shown.at(1), shown.at(2)}) {
+        QCOMPARE(question.kind, Messages::Kind::Confirm);
+        QVERIFY2(question.text.startsWith(u"Inserire dischetto o premere Cancel per uscire !! "),
+                 qPrintable(question.text));
+    }
+    QVERIFY(lastLine().startsWith(u"Operazione interrotta: "));
+    const auto settings = SettingsStore::read(m_folder->ordiniPath(), QString());
+    QVERIFY(settings && *settings);
+    QCOMPARE((*settings)->backupFolder, stored);
 }
 
 QTEST_MAIN(TestTransferWindow)

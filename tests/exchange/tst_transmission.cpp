@@ -274,7 +274,7 @@ void TestTransmission::failureLeavesEveryOrderMarked_data()
     QTest::newRow("template with a stray entry")
         << "stray template"
         << "Errore nella creazione 'databaseStrutturaWebMirvolCab'."
-        << "unexpected entry \"Ordini.mdb\"" << false;
+        << "File WebMirvol.mdb non trovato" << false;
     QTest::newRow("no /lorvane on the server")
         << "no folder" << QString() << "La cartella /lorvane non esiste sul server." << true;
     QTest::newRow("encryption required, server without it") << "tls require"

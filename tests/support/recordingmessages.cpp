@@ -11,7 +11,7 @@ QStringList RecordingMessages::texts() const
 Messages::Answer RecordingMessages::show(Kind kind, const QString &text, const QString &title)
 {
     m_shown.append({kind, text, title});
-    if (kind != Kind::Question && kind != Kind::Offer)
+    if (kind != Kind::Question && kind != Kind::Offer && kind != Kind::Confirm)
         return Answer::Ok;
     return m_script.isEmpty() ? Answer::Yes : m_script.takeFirst();
 }
