@@ -102,7 +102,7 @@ private slots:
         QVERIFY_OK(store.runs(u"TL"_s, u"01"_s));
         QVERIFY_OK(store.save(run(u"TL"_s, u"01"_s, u"Uno"_s, {{0, 1}})));
         QCOMPARE(store.runs(u"TL"_s, u"01"_s)->size(), 1);
-        QVERIFY_OK(DataFolder(m_dir->path()).checkOrderDatabase());
+        QVERIFY_OK(DataFolder(m_dir->path()).prepare()); // the file is still whole
     }
 
 private:
