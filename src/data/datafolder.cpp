@@ -129,7 +129,9 @@ std::expected<void, DataFolderError> DataFolder::createOrderDatabase() const
         auto connection = DbConnection::create(work);
         if (!connection)
             return std::unexpected(cannotWrite(ordiniPath(), connection.error().message));
-        if (auto created = createTables(connection->database(), OrderSchema::all()); !created) {
+        if (auto created = createTables(connection->database(), OrderSchema::all()
+                                                                    << OrderSchema::serieTaglie());
+            !created) {
             QFile::remove(work);
             return std::unexpected(cannotWrite(ordiniPath(), created.error().message));
         }

@@ -380,6 +380,32 @@ MasterDataQueries::CaricaTaglie(const QString &article) const
     return sizes;
 }
 
+std::expected<QList<SizeSetLabels>, MessageText> MasterDataQueries::sizeSets() const
+{
+    auto kept = connection();
+    if (!kept) {
+        warn("sizeSets", kept.error());
+        return std::unexpected(sizeConnectionError());
+    }
+    auto query = (*kept)->run(
+        QStringLiteral("SELECT * FROM Taglie WHERE DITTA = :enterprise ORDER BY TIPOTAG"),
+        Sql::emptyForNull({{QStringLiteral("enterprise"), m_state.enterprise}}));
+    if (!query) {
+        warn("sizeSets", query.error());
+        return std::unexpected(sizeConnectionError());
+    }
+    QList<SizeSetLabels> sets;
+    while ((*query)->next()) {
+        const QSqlRecord row = (*query)->record();
+        SizeSetLabels set{field(row, QStringLiteral("TIPOTAG")), {}};
+        for (int size = 0; size < ArticleSizes::count; ++size)
+            set.labels[std::size_t(size)] = sizeLabel(row, size);
+        sets << set;
+    }
+    (*query)->finish();
+    return sets;
+}
+
 MessageText MasterDataQueries::DescrizioneTaglie(const QString &article) const
 {
     auto rows = readSizeRows(connection(), m_state, article);

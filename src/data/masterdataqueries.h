@@ -56,6 +56,12 @@ struct ArticleSizes {
     bool anyAvailable() const;
 };
 
+// A size set of the enterprise: its code and the labels of its sizes.
+struct SizeSetLabels {
+    QString sizeSet;                                 // TIPOTAG
+    std::array<QString, ArticleSizes::count> labels; // trimmed; empty where the set has none
+};
+
 // A description looked up by code; found is false when no row matched.
 struct Description {
     QString text;
@@ -116,6 +122,9 @@ public:
     // The code of the article's size set (TIPOTAG), for the caller of LeggiTipoTaglia to
     // remember as the last one loaded.
     std::expected<QString, MessageText> sizeSetOf(const QString &article) const;
+
+    // The current enterprise's size sets, by code.
+    std::expected<QList<SizeSetLabels>, MessageText> sizeSets() const;
 
     // The current agent's seasons, price lists, etc. are listed by the lookup window's own
     // queries; this class answers single questions only.

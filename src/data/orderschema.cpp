@@ -162,6 +162,21 @@ TableDef trasmissioniOrdini()
                             "(NETT_RIFORDINE)")}};
 }
 
+TableDef serieTaglie()
+{
+    using namespace ColumnType;
+    QList<ColumnDef> columns{{QStringLiteral("Ditta"), textNotNull},
+                             {QStringLiteral("TipoTaglia"), textNotNull},
+                             {QStringLiteral("Nome"), textNotNull}};
+    for (int size = 1; size <= sizeCount; ++size)
+        columns << ColumnDef{QStringLiteral("Qta%1").arg(size),
+                             QStringLiteral("INTEGER NOT NULL DEFAULT 0")};
+    return {QStringLiteral("SerieTaglie"),
+            columns,
+            {QStringLiteral("CREATE UNIQUE INDEX serietaglie_nome ON SerieTaglie "
+                            "(Ditta, TipoTaglia, Nome)")}};
+}
+
 std::expected<void, DbError> addHistoryTables(const QSqlDatabase &db)
 {
     auto transaction = Transaction::begin(db);

@@ -22,6 +22,10 @@ TableDef ordineInCorso();
 // restored from such a file is still whole without them.
 TableDef trasmissioni();
 TableDef trasmissioniOrdini();
+// The agent's size runs: a name and a quantity per size position, per size set. Made with
+// every new file; older files gain it on first use.
+TableDef serieTaglie();
+
 // Creates whichever history table is missing, with its indexes.
 std::expected<void, DbError> addHistoryTables(const QSqlDatabase &db);
 
