@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "settingsnames.h"
 #include "settingsstore.h"
+#include "sizerunswindow.h"
 #include "sqlfunctions.h"
 
 #include <QApplication>
@@ -144,13 +145,17 @@ void SettingsPanel::buildForm()
     m_cmdSalva = named(new FlatButton(QStringLiteral("Salva"), this), "cmdSalvaSettaggi", 309);
     auto *cancel =
         named(new FlatButton(QStringLiteral("Annulla"), this), "cmdAnnullaSettaggi", 307);
+    auto *sizeRuns =
+        named(new FlatButton(QStringLiteral("Serie taglie"), this), "cmdSerieTaglie", 2607);
     connect(compact, &FlatButton::clicked, this, &SettingsPanel::Command2_Click);
+    connect(sizeRuns, &FlatButton::clicked, this, &SettingsPanel::cmdSerieTaglie_Click);
     connect(m_cmdModifica, &FlatButton::clicked, this, &SettingsPanel::cmdModificaSettaggi_Click);
     connect(m_cmdSalva, &FlatButton::clicked, this, &SettingsPanel::cmdSalvaSettaggi_Click);
     connect(cancel, &FlatButton::clicked, this, &SettingsPanel::cmdAnnullaSettaggi_Click);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(compact);
+    buttons->addWidget(sizeRuns);
     buttons->addStretch(1);
     buttons->addWidget(m_cmdModifica);
     buttons->addWidget(m_cmdSalva);
@@ -537,6 +542,14 @@ void SettingsPanel::cmdAnnullaSettaggi_Click()
     }
     m_messages.info(QStringLiteral("E' necessario salvare le impostazioni per proseguire"),
                     QStringLiteral("Please save the settings to continue"));
+}
+
+void SettingsPanel::cmdSerieTaglie_Click()
+{
+    const SizeRunStore store(m_folder.ordiniPath());
+    const MasterDataQueries queries(m_folder.anagraficaPath(), m_state);
+    SizeRunsWindow window(store, queries, m_state, m_messages, this);
+    window.exec();
 }
 
 void SettingsPanel::Command2_Click()

@@ -38,6 +38,8 @@ public:
     void cmdAgente_Click();
     void cmdStagione_Click();
     void Command2_Click();
+    // The agent's size runs: listed, created, renamed and deleted in a window of their own.
+    void cmdSerieTaglie_Click();
 
     // The agent's name and the season's description as the title bar shows them.
     QString agentName() const;

@@ -260,7 +260,7 @@ void SizeRunsWindow::renameRun()
     const SizeRun *run = currentRun();
     if (!run)
         return;
-    SizeRunDialogs prompts(this, m_state.english());
+    SizeRunDialogs prompts(this, m_state);
     const std::optional<QString> name = prompts.runName();
     if (!name || *name == run->name)
         return;

@@ -17,6 +17,7 @@ bool isCommandKey(int key)
     case Qt::Key_F2:
     case Qt::Key_F4:
     case Qt::Key_F5:
+    case Qt::Key_F6:
     case Qt::Key_F9:
     case Qt::Key_F10:
     case Qt::Key_Return:
@@ -25,6 +26,15 @@ bool isCommandKey(int key)
     default:
         return false;
     }
+}
+
+// The command a key gives: its key code, and Shift+F6 (keep the line as a size run) as
+// LinesGrid::keepSizeRunCommand.
+int commandOf(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F6 && event->modifiers().testFlag(Qt::ShiftModifier))
+        return LinesGrid::keepSizeRunCommand;
+    return event->key();
 }
 
 // A key that would change a cell's text (as opposed to moving about).
@@ -72,7 +82,7 @@ protected:
             // the cell right after.
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            m_grid->handleCommandKey(key->key());
+            m_grid->handleCommandKey(commandOf(key));
             return true;
         }
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -199,7 +209,7 @@ void LinesGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (isCommandKey(event->key()) || event->key() == Qt::Key_Delete) {
-        handleCommandKey(event->key());
+        handleCommandKey(commandOf(event));
         return;
     }
     if (isQuantityColumn(column) && isEditingKey(event)) {

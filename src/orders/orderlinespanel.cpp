@@ -90,6 +90,9 @@ OrderLinesPanel::OrderLinesPanel(const DataFolder &folder, Globali &state, Messa
     , m_queries(folder.anagraficaPath(), state)
     , m_model(&lines)
     , m_rules(lines, m_queries, state, messages)
+    , m_sizeRunStore(folder.ordiniPath())
+    , m_sizeRunDialogs(this, state)
+    , m_sizeRuns(lines, m_rules, m_sizeRunStore, state, messages, m_sizeRunDialogs)
     , m_grid(new LinesGrid(this))
     , m_flxGrid(new SizeHeader(SizeHeader::Placement::Above, this))
     , m_flxGridSotto(new SizeHeader(SizeHeader::Placement::Below, this))
@@ -101,6 +104,7 @@ OrderLinesPanel::OrderLinesPanel(const DataFolder &folder, Globali &state, Messa
     , m_txtQta(displayBox("txtQta", this))
     , m_txtPrezzo(displayBox("txtPrezzo", this))
     , m_saving(new QLabel(QStringLiteral("Attendere salvataggio dati......."), this))
+    , m_skippedSizes(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmOrdineCorpo"));
     setProperty(tagProperty, QStringLiteral("500"));
@@ -224,6 +228,9 @@ void OrderLinesPanel::buildLayout()
         {"cmdf4", QStringLiteral("F4 Duplica"), 502,
          QStringLiteral("Posizionarsi sulla riga da duplicare e premere F4")},
         {"cmdf5", QStringLiteral("F5 Seleziona"), 503, {}},
+        {"cmdf6", QStringLiteral("F6 Serie"), 2600,
+         QStringLiteral("Riempie le taglie della riga con una serie; Maiusc+F6 salva le taglie "
+                        "della riga come serie")},
         {"cmdf9", QStringLiteral("F9 Colori"), 504, {}},
         {"cmdf10", QStringLiteral("F10 Zoom"), 505, {}},
         {"cmdf3", QStringLiteral("Canc Elimina"), 506, {}},
@@ -237,6 +244,10 @@ void OrderLinesPanel::buildLayout()
         commands->addWidget(button);
         m_commands.insert(button->objectName(), button);
     }
+    // Which sizes of the last run applied the article is not sold in.
+    m_skippedSizes->setObjectName(QStringLiteral("lblSerieSaltate"));
+    m_skippedSizes->hide();
+    commands->addWidget(m_skippedSizes);
     commands->addStretch(1);
     m_saving->setObjectName(QStringLiteral("lblSalvataggio"));
     m_saving->setProperty(englishTextProperty, QStringLiteral("Saving data, please wait......."));
@@ -251,9 +262,10 @@ void OrderLinesPanel::buildLayout()
     m_commands.insert(reset->objectName(), reset);
 
     const QList<std::pair<const char *, void (OrderLinesPanel::*)()>> handlers = {
-        {"cmdf2", &OrderLinesPanel::cmdf2_Click}, {"cmdf3", &OrderLinesPanel::cmdf3_Click},
-        {"cmdf4", &OrderLinesPanel::cmdf4_Click}, {"cmdf5", &OrderLinesPanel::cmdf5_Click},
-        {"cmdf9", &OrderLinesPanel::cmdf9_Click}, {"cmdf10", &OrderLinesPanel::cmdf10_Click},
+        {"cmdf2", &OrderLinesPanel::cmdf2_Click},   {"cmdf3", &OrderLinesPanel::cmdf3_Click},
+        {"cmdf4", &OrderLinesPanel::cmdf4_Click},   {"cmdf5", &OrderLinesPanel::cmdf5_Click},
+        {"cmdf6", &OrderLinesPanel::cmdf6_Click},   {"cmdf9", &OrderLinesPanel::cmdf9_Click},
+        {"cmdf10", &OrderLinesPanel::cmdf10_Click},
     };
     for (const auto &[name, handler] : handlers) {
         connect(m_commands.value(QString::fromLatin1(name)), &FlatButton::clicked, this,
@@ -467,6 +479,7 @@ void OrderLinesPanel::onCellEntered(const QModelIndex &current, const QModelInde
 void OrderLinesPanel::showRow(int row)
 {
     // What the panel shows of the current line: descriptions, sizes and totals.
+    m_skippedSizes->hide();
     if (row < 0 || row >= m_model->rowCount()) {
         m_txtDescArticolo->clear();
         m_txtDescColore->clear();
@@ -715,6 +728,12 @@ void OrderLinesPanel::onCommandKey(int key)
     case Qt::Key_F5:
         cmdf5_Click();
         break;
+    case Qt::Key_F6:
+        cmdf6_Click();
+        break;
+    case LinesGrid::keepSizeRunCommand:
+        keepSizeRun();
+        break;
     case Qt::Key_F9:
         cmdf9_Click();
         break;
@@ -790,6 +809,31 @@ void OrderLinesPanel::cmdf9_Click()
     showRow(above);
     if (const auto model = m_rules.repeatModel(above))
         emit colourRepeatRequested(*model);
+}
+
+void OrderLinesPanel::cmdf6_Click()
+{
+    const int row = currentRow();
+    const auto applied = m_sizeRuns.apply(row);
+    if (!applied)
+        return;
+    m_grid->placeCursor(row, m_grid->currentIndex().column());
+    showRow(row);
+    rowTotals(row);
+    if (!applied->skipped.isEmpty()) {
+        const QString sizes = applied->skipped.join(QStringLiteral(", "));
+        m_skippedSizes->setText(
+            m_messages.choose(QStringLiteral("Taglie della serie non vendute per l'articolo: "),
+                              QStringLiteral("Run sizes the article is not sold in: ")) +
+            sizes);
+        m_skippedSizes->show();
+    }
+}
+
+void OrderLinesPanel::keepSizeRun()
+{
+    if (m_sizeRuns.keep(currentRow()))
+        m_messages.info(QStringLiteral("Serie salvata."), QStringLiteral("Run saved."));
 }
 
 void OrderLinesPanel::cmdf10_Click()

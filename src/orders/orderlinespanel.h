@@ -2,6 +2,9 @@
 
 #include "linerules.h"
 #include "masterdataqueries.h"
+#include "sizeruncommands.h"
+#include "sizerundialogs.h"
+#include "sizerunstore.h"
 
 #include <QGroupBox>
 #include <QHash>
@@ -58,6 +61,9 @@ public:
     void cmdf3_Click();
     void cmdf4_Click();
     void cmdf5_Click();
+    // F6 fills the line's sizes with a size run; Shift+F6 keeps its sizes as a new run.
+    void cmdf6_Click();
+    void keepSizeRun();
     void cmdf9_Click();
     void cmdf10_Click();
 
@@ -97,6 +103,9 @@ private:
     MasterDataQueries m_queries;
     WorkingLinesModel *m_model;
     LineRules m_rules;
+    SizeRunStore m_sizeRunStore;
+    SizeRunDialogs m_sizeRunDialogs;
+    SizeRunCommands m_sizeRuns;
 
     LinesGrid *m_grid;
     SizeHeader *m_flxGrid;
@@ -109,6 +118,7 @@ private:
     QLineEdit *m_txtQta;
     QLineEdit *m_txtPrezzo;
     QLabel *m_saving;
+    QLabel *m_skippedSizes;
     QHash<QString, FlatButton *> m_commands;
     bool m_handling = false;
 };

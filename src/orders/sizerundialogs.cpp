@@ -1,6 +1,7 @@
 #include "sizerundialogs.h"
 
 #include "captiontable.h"
+#include "globali.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -54,14 +55,14 @@ QDialogButtonBox *okCancel(QDialog *dialog, bool english)
 
 } // namespace
 
-SizeRunDialogs::SizeRunDialogs(QWidget *parent, bool english)
+SizeRunDialogs::SizeRunDialogs(QWidget *parent, const Globali &state)
     : m_parent(parent)
-    , m_english(english)
+    , m_state(state)
 {}
 
 QString SizeRunDialogs::choose(const char *italian, const char *english) const
 {
-    return QString::fromUtf8(m_english ? english : italian);
+    return QString::fromUtf8(m_state.english() ? english : italian);
 }
 
 QString SizeRunDialogs::describe(const SizeRun &run,
@@ -98,7 +99,7 @@ std::optional<int> SizeRunDialogs::chooseRun(const QList<SizeRun> &runs, const A
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(heading);
     layout->addWidget(list);
-    layout->addWidget(okCancel(dialog, m_english));
+    layout->addWidget(okCancel(dialog, m_state.english()));
     list->setFocus();
     const bool chosen = dialog->exec() == QDialog::Accepted && list->currentRow() >= 0;
     const int row = list->currentRow();
@@ -118,7 +119,7 @@ std::optional<int> SizeRunDialogs::cartons()
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(label);
     layout->addWidget(count);
-    layout->addWidget(okCancel(dialog, m_english));
+    layout->addWidget(okCancel(dialog, m_state.english()));
     count->setFocus();
     count->selectAll();
     const bool accepted = dialog->exec() == QDialog::Accepted;
@@ -137,7 +138,7 @@ std::optional<QString> SizeRunDialogs::runName()
     auto *name = named(new QLineEdit(dialog), "txtNomeSerie");
     name->setMaxLength(SizeRun::longestName);
     label->setBuddy(name);
-    auto *buttons = okCancel(dialog, m_english);
+    auto *buttons = okCancel(dialog, m_state.english());
     auto *ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     QObject::connect(name, &QLineEdit::textChanged, ok,

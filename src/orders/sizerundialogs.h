@@ -3,13 +3,15 @@
 #include "sizerunprompts.h"
 
 class QWidget;
+struct Globali;
 
 // The size-run questions as small keyboard dialogs: the runs of the line's size set in a
 // list (arrows or the run's number, Enter chooses, Esc leaves), the cartons in a spin box
 // (Enter accepts 1), the name of a new run in a box of ten characters.
 class SizeRunDialogs final : public SizeRunPrompts {
 public:
-    SizeRunDialogs(QWidget *parent, bool english);
+    // The dialogs speak the language in force when they open.
+    SizeRunDialogs(QWidget *parent, const Globali &state);
 
     std::optional<int> chooseRun(const QList<SizeRun> &runs, const ArticleSizes &sizes) override;
     std::optional<int> cartons() override;
@@ -23,5 +25,5 @@ private:
     QString choose(const char *italian, const char *english) const;
 
     QWidget *m_parent;
-    bool m_english;
+    const Globali &m_state;
 };
