@@ -8,6 +8,7 @@
 #include "lookupopener.h"
 #include "messages.h"
 #include "settingsnames.h"
+#include "sizerunswindow.h"
 #include "settingsstore.h"
 #include "sizerunswindow.h"
 #include "sqlfunctions.h"
