@@ -11,7 +11,7 @@ class LinesGrid final : public QTableView {
     Q_OBJECT
 public:
     // The command of Shift+F6, which no single key code names.
-    static constexpr int keepSizeRunCommand = Qt::Key_F6 | Qt::ShiftModifier;
+    static constexpr int keepSizeRunCommand = int(Qt::Key_F6) | int(Qt::ShiftModifier);
 
     explicit LinesGrid(QWidget *parent = nullptr);
     using QTableView::edit;
