@@ -19,10 +19,11 @@ fail() {
 deb=$(find "$work/out" -maxdepth 1 -name 'lorvane_*.deb')
 [ -f "$deb" ] || fail "no package in $work/out"
 
-# What the program links, and the SQLite driver Qt loads at run time.
+# What the program links, and what Qt loads at run time: the SQLite driver and Qt's own
+# Italian texts.
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqt6sql6 \
-  libqt6sql6-sqlite libcurl4 libgcab-1.0-0; do
+  libqt6sql6-sqlite qt6-translations-l10n libcurl4 libgcab-1.0-0; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
