@@ -209,11 +209,13 @@ bool BackupJob::cmdImporta(const QString &dataFolder, const QString &backupFolde
     m_listener.clearLines();
     line(QStringLiteral("Inizio operazione ripristino backup."),
          QStringLiteral("Starting backup file restoring operation."));
-    if (!m_listener.ask(text(QStringLiteral("Inserire dischetto contenente la copia backup "
-                                            "dell'archivio e premere OK\nI dati del VECCHIO "
-                                            "ARCHIVIO SARANNO PERSI!\nContinuare?"),
-                             QStringLiteral("Please insert backup file floppy disk \nOLD ARCHIVE "
-                                            "DATA will be LOST!\nContinue?")))) {
+    if (!m_listener.ask(text(u"Inserire il supporto della cartella di backup " + backupFolder +
+                                 u" contenente la copia backup dell'archivio (" + cabinetName +
+                                 u") e premere OK\nI dati del VECCHIO ARCHIVIO SARANNO "
+                                 u"PERSI!\nContinuare?",
+                             u"Please insert the medium of the backup folder " + backupFolder +
+                                 u" holding the backup file (" + cabinetName +
+                                 u") and press OK\nOLD ARCHIVE DATA will be LOST!\nContinue?"))) {
         line(QStringLiteral("Operazione annullata!"), QStringLiteral("Operation canceled!"));
         m_failure =
             text(QStringLiteral("Operazione annullata!"), QStringLiteral("Operation canceled!"));
@@ -230,8 +232,8 @@ bool BackupJob::restoreChecked(const QString &dataFolder, const QString &backupF
          QStringLiteral("Checking backup file presence..."));
     const QString source = QDir(backupFolder).filePath(cabinetName);
     if (!QFileInfo(source).isFile()) {
-        box(QStringLiteral("Il dischetto non contiene una copia di backup valida!"),
-            QStringLiteral("Floppy disk doesn't contain a valid backup file!"), true);
+        box(u"La cartella " + backupFolder + u" non contiene una copia di backup valida!",
+            u"The folder " + backupFolder + u" doesn't contain a valid backup file!", true);
         m_failure = text(u"Nella cartella " + backupFolder + u" non c'è " + cabinetName,
                          u"There is no " + cabinetName + u" in the folder " + backupFolder);
         return false;

@@ -184,8 +184,7 @@ void TestBackup::restoreRefusesAndKeepsTheLiveDatabase_data()
     QTest::addColumn<QString>("expected"); // in a line or a message
 
     QTest::newRow("answered no") << "orders" << false << "Operazione annullata!";
-    QTest::newRow("no cabinet") << "none" << true
-                                << "Il dischetto non contiene una copia di backup valida!";
+    QTest::newRow("no cabinet") << "none" << true << "non contiene una copia di backup valida!";
     QTest::newRow("foreign entry")
         << "foreign" << true << "Errore nel rispristino archivio... unexpected entry";
     QTest::newRow("not a database")

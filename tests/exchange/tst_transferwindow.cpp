@@ -280,15 +280,20 @@ void TestTransferWindow::backupFaceAsksForTheFolderOnceThenBacksUpAndRestores()
 {
     QTemporaryDir stick;
     int asked = 0;
+    // The first choice is cancelled: nothing is stored and the list says so.
     m_window->setFolderChooser([&](const QString &) {
         ++asked;
-        return stick.path();
+        return asked == 1 ? QString() : stick.path();
     });
     m_window->flbBackup_Click();
     const auto lastLine = [this] {
         auto *list = child<QListWidget>("List2");
         return list->count() ? list->item(list->count() - 1)->text() : QString();
     };
+    QTest::mouseClick(child<FlatButton>("cmdEsporta"), Qt::LeftButton);
+    QCOMPARE(lastLine(),
+             QStringLiteral("Nessuna cartella di backup scelta: operazione annullata!"));
+    QVERIFY(m_messages.shown().isEmpty());
 
     QTest::mouseClick(child<FlatButton>("cmdEsporta"), Qt::LeftButton);
     QCOMPARE(lastLine(), QStringLiteral("Copia di backup creata con successo!"));
@@ -299,7 +304,7 @@ void TestTransferWindow::backupFaceAsksForTheFolderOnceThenBacksUpAndRestores()
                 ->findItems(QStringLiteral("Ripristino archivio..."), Qt::MatchExactly)
                 .size() == 1);
     // The folder chosen is remembered in the settings.
-    QCOMPARE(asked, 1);
+    QCOMPARE(asked, 2);
     QCOMPARE(m_messages.shown().first().text,
              u"Inserire il supporto della cartella di backup " + stick.path() +
                  u" e premere OK (nella cartella verrà sostituito solo il file Ordini.cab)");
@@ -317,7 +322,7 @@ void TestTransferWindow::backupFaceAsksForTheFolderOnceThenBacksUpAndRestores()
     m_messages.answerNext(Messages::Answer::Ok);
     m_messages.answerNext(Messages::Answer::No);
     QTest::mouseClick(child<FlatButton>("cmdEsporta"), Qt::LeftButton);
-    QCOMPARE(asked, 1);
+    QCOMPARE(asked, 2);
     const auto shown = m_messages.shown();
     QCOMPARE(shown.size(), 3); // the first box, then the question twice
     for (const auto &question : {shown.at(1), shown.at(2)}) {
