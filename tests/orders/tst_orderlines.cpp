@@ -5,6 +5,7 @@
 #include "sizeheader.h"
 #include "workinglinesmodel.h"
 
+#include <QLabel>
 #include <QTableWidget>
 
 using Col = WorkingLinesModel::Column;
@@ -427,6 +428,20 @@ void TestOrderLines::articleWithoutPriceShowsZero()
     QCOMPARE(model()->price(0), std::optional<double>(0.0));
     auto *totals = s.find<QTableWidget>(QStringLiteral("flxTotale"));
     QVERIFY(!totals->item(0, 0) || totals->item(0, 0)->text().isEmpty());
+    // It is stored at 0, so it is pointed out: the price cell, the status line, the summary.
+    QCOMPARE(model()->index(0, Col::PrezzoUni).data(Qt::BackgroundRole),
+             QVariant(WorkingLinesModel::lacksPriceColour()));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblStatoOrdine"))->text(),
+             QStringLiteral("Product EF56 has no price in price list L1: the line is worth 0.00."));
+    typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
+    s.type(QStringLiteral("1"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(model()->index(1, Col::PrezzoUni).data(Qt::BackgroundRole), QVariant());
+    s.entry->cmdNote_Click();
+    auto *listed = s.find<QLabel>(QStringLiteral("lblSenzaPrezzo"));
+    QVERIFY(listed->isVisible());
+    QCOMPARE(listed->text(),
+             QStringLiteral("No price in the price list, sent at 0.00: EF56 000007"));
 }
 
 void TestOrderLines::lineLeftEmptyIsNotKept()
