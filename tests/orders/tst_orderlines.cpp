@@ -3,9 +3,11 @@
 #include "orderfixture.h"
 #include "orderlinespanel.h"
 #include "sizeheader.h"
+#include "theme.h"
 #include "workinglinesmodel.h"
 
 #include <QLabel>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 
 using Col = WorkingLinesModel::Column;
@@ -30,6 +32,7 @@ private slots:
     void quantityKeys_data();
     void quantityKeys();
     void quantitiesTypedInTheGrid();
+    void typingShowsWhereItGoes();
     void lookupsFromTheGrid();
     void priceCellCannotBeChanged();
     void articleWithoutPriceShowsZero();
@@ -49,6 +52,8 @@ private:
 void TestOrderLines::initTestCase()
 {
     QLocale::setDefault(QLocale::c());
+    // The program's own look: its padding decides what a narrow cell shows.
+    Theme::apply(*qApp);
 }
 
 void TestOrderLines::init()
@@ -358,6 +363,31 @@ void TestOrderLines::quantitiesTypedInTheGrid()
     s.press(Qt::Key_Return);
     QCOMPARE(s.box(QStringLiteral("txtQta"))->text(), QStringLiteral("15"));
     QCOMPARE(model()->text(0, Col::TotaleQta), QStringLiteral("15"));
+}
+
+void TestOrderLines::typingShowsWhereItGoes()
+{
+    OrderScreen &s = *m_session;
+    // GH78 lacks the first size: the cursor, and the highlight with it, start on the second.
+    typeLine(QStringLiteral("gh78"), QStringLiteral("5"));
+    QCOMPARE(current().column(), int(Col::FirstSize + 1));
+    QCOMPARE(grid()->selectionModel()->selectedIndexes(), QModelIndexList{current()});
+    s.type(QStringLiteral("125"));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("125"));
+    QCOMPARE(grid()->visualRect(current()).center().x(), editor->geometry().center().x());
+    // The three digits show whole: the editor's text area (inside padding, border and the
+    // line edit's own margin of 2 on each side) holds them and the cursor.
+    QStyleOptionFrame frame;
+    frame.initFrom(editor);
+    frame.lineWidth = editor->hasFrame() ? 1 : 0;
+    const QRect text = editor->style()->subElementRect(QStyle::SE_LineEditContents, &frame, editor);
+    QVERIFY2(text.width() - 4 > editor->fontMetrics().horizontalAdvance(QStringLiteral("125")),
+             qPrintable(QStringLiteral("text area %1 px").arg(text.width())));
+    s.press(Qt::Key_Return);
+    QCOMPARE(current().column(), int(Col::FirstSize + 3));
+    QCOMPARE(grid()->selectionModel()->selectedIndexes(), QModelIndexList{current()});
 }
 
 void TestOrderLines::lookupsFromTheGrid()
