@@ -33,6 +33,7 @@ private slots:
     void quantityKeys();
     void quantitiesTypedInTheGrid();
     void typingShowsWhereItGoes();
+    void aFiveLineOrderByKeysAlone();
     void lookupsFromTheGrid();
     void priceCellCannotBeChanged();
     void articleWithoutPriceShowsZero();
@@ -388,6 +389,49 @@ void TestOrderLines::typingShowsWhereItGoes()
     s.press(Qt::Key_Return);
     QCOMPARE(current().column(), int(Col::FirstSize + 3));
     QCOMPARE(grid()->selectionModel()->selectedIndexes(), QModelIndexList{current()});
+}
+
+void TestOrderLines::aFiveLineOrderByKeysAlone()
+{
+    OrderScreen &s = *m_session;
+    int keys = 0;
+    // Each field is typed and followed by one Enter; "F1" ends a line early.
+    const auto field = [&](const QString &text) {
+        if (text == u"F1") {
+            s.press(Qt::Key_F1);
+            ++keys;
+            return;
+        }
+        s.type(text);
+        s.press(Qt::Key_Return);
+        keys += int(text.size()) + 1;
+    };
+    const QList<QStringList> lines = {
+        {"ab12", "5", "2", "", "4", "", ""}, // every size of the article, empty ones too
+        {"cd34", "5", "3", "1"},             // S and L only: M is skipped
+        {"gh78", "5", "10", ""},             // no first size: the cursor starts on the second
+        {"xl20", "5", "7", "F1"},            // twenty sizes, ended after the first
+        {"ab12", "12", "1", "1", "1", "1", "1"},
+    };
+    for (const QStringList &line : lines) {
+        for (const QString &text : line)
+            field(text);
+        QVERIFY(model()->isNewRowLine(current().row()));
+        QCOMPARE(current().column(), int(Col::Articolo));
+    }
+    // The count the README gives: 14 + 11 + 11 + 10 + 18.
+    QCOMPARE(keys, 64);
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    const auto stored = [&](const char *fields) {
+        return OrderFixture::column(s.ordini(), QStringLiteral("Temp_ordnetc"),
+                                    QString::fromLatin1(fields));
+    };
+    QCOMPARE(
+        stored("NETC_ARTICOLO || ' ' || NETC_COLORE"),
+        (QStringList{"AB12 000005", "CD34 000005", "GH78 000005", "XL20 000005", "AB12 000012"}));
+    QCOMPARE(stored("ifnull(NETC_QTATAGLIE1, '') || '/' || ifnull(NETC_QTATAGLIE2, '') || '/' || "
+                    "ifnull(NETC_QTATAGLIE3, '') || '/' || ifnull(NETC_QTATAGLIE4, '')"),
+             (QStringList{"2//4/", "3//1/", "/10//", "7///", "1/1/1/1"}));
 }
 
 void TestOrderLines::lookupsFromTheGrid()
