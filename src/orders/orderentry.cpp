@@ -8,6 +8,7 @@
 #include "linesgrid.h"
 #include "lookupopener.h"
 #include "messages.h"
+#include "orderformat.h"
 #include "orderheaderpanel.h"
 #include "orderlinespanel.h"
 #include "ordersession.h"
@@ -95,6 +96,13 @@ OrderEntry::OrderEntry(const DataFolder &folder, Globali &state, Messages &messa
     m_header->setLinesButton(button(QStringLiteral("cmdOrdine")));
     connect(m_lines, &OrderLinesPanel::saveCopyRequested, this, &OrderEntry::cmdReset_Click);
     connect(m_lines, &OrderLinesPanel::colourRepeatRequested, this, &OrderEntry::colourRepeat);
+    connect(m_lines, &OrderLinesPanel::priceMissing, this, [this](const QString &article) {
+        const QString zero = OrderFormat::unitPrice(0.0);
+        tell(QStringLiteral("Articolo %1 senza prezzo nel listino %2: la riga vale %3.")
+                 .arg(article, m_state.priceList, zero),
+             QStringLiteral("Product %1 has no price in price list %2: the line is worth %3.")
+                 .arg(article, m_state.priceList, zero));
+    });
     connect(m_summary, &SummaryPanel::cmdRegistra_Click, this,
             [this] { runCommand(&OrderEntry::cmdRegistra_Click); });
     connect(m_summary, &SummaryPanel::cmdAnnullaOrdine_Click, this,

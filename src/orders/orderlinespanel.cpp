@@ -556,10 +556,13 @@ void OrderLinesPanel::rowTotals(int row)
         return;
     }
     const qint64 sum = m_rules.quantitySum(row);
-    const double price = m_rules.price(m_model->text(row, Col::Articolo));
+    const QString article = m_model->text(row, Col::Articolo).trimmed();
+    const double price = m_rules.price(article);
     m_txtQta->setText(QString::number(sum));
     m_txtPrezzo->setText(OrderFormat::unitPrice(price));
     setTotalsRow(row, sum, price);
+    if (!article.isEmpty() && price == 0.0)
+        emit priceMissing(article.toUpper());
 }
 
 void OrderLinesPanel::setTotalsRow(int row, qint64 quantity, double price)

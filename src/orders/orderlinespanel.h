@@ -70,6 +70,8 @@ public:
 signals:
     // cmdReset: save a copy of the order without leaving the lines.
     void saveCopyRequested();
+    // The current line's article has no price in the order's price list.
+    void priceMissing(const QString &article);
     // F9 has found the line to repeat: the colour repeat is the order's to run.
     void colourRepeatRequested(const ColourRepeatModel &model);
 

@@ -20,6 +20,7 @@ namespace {
 // Column widths in per cent of the grid's width.
 constexpr std::array<int, 7> widthPercent = {10, 30, 10, 22, 8, 8, 10};
 constexpr int quantityColumn = 4;
+constexpr int priceColumn = 5;
 constexpr int amountColumn = 6;
 
 } // namespace
@@ -31,6 +32,7 @@ SummaryPanel::SummaryPanel(QWidget *parent)
     , m_totals(new QWidget(this))
     , m_txtTotQta(new QLineEdit(m_totals))
     , m_txtTotPrezzo(new QLineEdit(m_totals))
+    , m_lblSenzaPrezzo(new QLabel(this))
     , m_txtNote(new QPlainTextEdit(this))
     , m_cmdRegistra(new FlatButton(QStringLiteral("Registra"), this))
     , m_cmdAnnullaOrdine(new FlatButton(QStringLiteral("Annulla"), this))
@@ -71,6 +73,10 @@ SummaryPanel::SummaryPanel(QWidget *parent)
     totalLabel->setGeometry(0, 0, 0, 0);
     m_totals->setFixedHeight(m_txtTotQta->sizeHint().height());
 
+    m_lblSenzaPrezzo->setObjectName(QStringLiteral("lblSenzaPrezzo"));
+    m_lblSenzaPrezzo->setWordWrap(true);
+    m_lblSenzaPrezzo->hide();
+
     m_txtNote->setObjectName(QStringLiteral("txtNote"));
     m_txtNote->setTabChangesFocus(true);
     m_txtNote->setFixedHeight(96);
@@ -95,6 +101,7 @@ SummaryPanel::SummaryPanel(QWidget *parent)
     layout->addWidget(m_waiting);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_totals);
+    layout->addWidget(m_lblSenzaPrezzo);
     layout->addSpacing(8);
     layout->addWidget(notesLabel);
     layout->addWidget(m_txtNote);
@@ -107,6 +114,7 @@ void SummaryPanel::showWaiting()
     m_grid->setRowCount(0);
     m_txtTotQta->clear();
     m_txtTotPrezzo->clear();
+    m_lblSenzaPrezzo->hide();
     m_grid->hide();
     m_totals->hide();
     m_cmdRegistra->setEnabled(false);
@@ -140,6 +148,7 @@ void SummaryPanel::build(const WorkingLinesModel &lines, bool english)
 
     qint64 totalQuantity = 0;
     double totalAmount = 0.0;
+    QStringList withoutPrice;
     for (int row = 0; row < lines.lineCount(); ++row) {
         const QString quantityText = lines.text(row, Col::TotaleQta);
         const qint64 quantity = OrderFormat::quantity(quantityText);
@@ -161,7 +170,17 @@ void SummaryPanel::build(const WorkingLinesModel &lines, bool english)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->setItem(row, column, item);
         }
+        if (lines.lacksPrice(row)) {
+            m_grid->item(row, priceColumn)->setBackground(WorkingLinesModel::lacksPriceColour());
+            withoutPrice << lines.text(row, Col::Articolo) + u' ' + lines.text(row, Col::Colore);
+        }
     }
+    m_lblSenzaPrezzo->setText((english
+                                   ? QStringLiteral("No price in the price list, sent at %1: ")
+                                   : QStringLiteral("Senza prezzo nel listino, trasmesse a %1: "))
+                                  .arg(OrderFormat::unitPrice(0.0)) +
+                              withoutPrice.join(QStringLiteral(", ")));
+    m_lblSenzaPrezzo->setVisible(!withoutPrice.isEmpty());
     m_txtTotQta->setText(QString::number(totalQuantity));
     m_txtTotPrezzo->setText(OrderFormat::amount(totalAmount));
     showSummary();

@@ -46,6 +46,7 @@ private:
     QWidget *m_totals;
     QLineEdit *m_txtTotQta;
     QLineEdit *m_txtTotPrezzo;
+    QLabel *m_lblSenzaPrezzo;
     QPlainTextEdit *m_txtNote;
     FlatButton *m_cmdRegistra;
     FlatButton *m_cmdAnnullaOrdine;

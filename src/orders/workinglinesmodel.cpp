@@ -152,6 +152,16 @@ std::optional<double> WorkingLinesModel::price(int row) const
     return m_rows.at(row).values.at(PrezzoUni).toDouble();
 }
 
+bool WorkingLinesModel::lacksPrice(int row) const
+{
+    return !text(row, Articolo).trimmed().isEmpty() && price(row).value_or(0.0) == 0.0;
+}
+
+QColor WorkingLinesModel::lacksPriceColour()
+{
+    return QColor(255, 200, 140);
+}
+
 OrderLine WorkingLinesModel::line(int row) const
 {
     OrderLine line;
@@ -371,6 +381,10 @@ QVariant WorkingLinesModel::data(const QModelIndex &index, int role) const
         return text(index.row(), column);
     case Qt::EditRole:
         return text(index.row(), column);
+    case Qt::BackgroundRole:
+        if (column == PrezzoUni && lacksPrice(index.row()))
+            return lacksPriceColour();
+        return {};
     case Qt::TextAlignmentRole:
         if (column >= FirstSize && column <= LastSize)
             return int(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include "orderstore.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -60,6 +61,11 @@ public:
     // The cell as text (a price as its number, "" when empty).
     QString text(int row, int column) const;
     std::optional<double> price(int row) const;
+    // A line whose article has no price in the order's price list: it is stored, and
+    // reaches head office, at price 0, so the screens point it out.
+    bool lacksPrice(int row) const;
+    // The colour that marks the price of such a line.
+    static QColor lacksPriceColour();
     // The row as a line (article, colour, sizes, total, price, descriptions).
     OrderLine line(int row) const;
 

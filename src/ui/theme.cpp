@@ -49,6 +49,8 @@ QLineEdit[readOnly="true"], QPlainTextEdit[readOnly="true"], QTextEdit[readOnly=
     background: #eef1f5; color: #3b4856; border-color: #d5dce4; }
 QLineEdit[readOnly="true"]:focus { border-color: #2a7da8; }
 QLineEdit:disabled { background: #eef1f5; color: #9aa6b2; border-color: #d5dce4; }
+/* A cell being typed in the order lines: three digits fit a size column. */
+QTableView#grdDati QLineEdit { padding: 0; border: none; border-radius: 0; }
 QCheckBox:disabled, QRadioButton:disabled { color: #9aa6b2; }
 QTableView { gridline-color: #d5dce4; selection-background-color: #2a7da8;
     selection-color: white; }

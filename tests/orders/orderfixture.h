@@ -27,6 +27,8 @@
 //                        Rosso and 000012 Blu
 //   CD34 "Pantalone"     set T2 (S M L XL) restricted to S and L, 20.00, colour 000005 Rosso
 //   EF56 "Camicia"       set T1, not in the price list, colour 000007 Verde
+//   GH78 "Gilet"         set T1 restricted to 42 and 46 (no first size), 8.00, colour
+//                        000005 Rosso
 //   NS99 "Senza taglie"  a size set that does not exist, colour 000001 Nero
 //   XL20 "Maglia"        20 sizes "1".."20" (set T3), 30.00, colour 000005 Rosso
 // Customers C00001 (recipients S01, S02) and C00002 (recipient S03); delivery terms
@@ -97,6 +99,11 @@ inline void create(const QTemporaryDir &dir)
         {QStringLiteral("Taglie"), sizeSet("T1", {"40", "42", "44", "46", "48"})},
         {QStringLiteral("Taglie"), sizeSet("T2", {"S", "M", "L", "XL"})},
         {QStringLiteral("ArticoliTaglie"), restriction("CD34", {1, 3})},
+        {QStringLiteral("Articoli"), {"D1", "E24", "GH78", "Gilet", "Gilet", "T1"}},
+        {QStringLiteral("Listini"), {"D1", "L1", "Listino Base", "E24", "GH78", 8.0}},
+        {QStringLiteral("ArticoliTaglie"), restriction("GH78", {2, 4})},
+        {QStringLiteral("VariantiTessuti"), {"D1", "GH78", "000005", "E24"}},
+        {QStringLiteral("Colori"), {"D1", "GH78", "000005", "Rosso"}},
         {QStringLiteral("VariantiTessuti"), {"D1", "AB12", "000005", "E24"}},
         {QStringLiteral("VariantiTessuti"), {"D1", "AB12", "000012", "E24"}},
         {QStringLiteral("VariantiTessuti"), {"D1", "CD34", "000005", "E24"}},

@@ -3,8 +3,11 @@
 #include "orderfixture.h"
 #include "orderlinespanel.h"
 #include "sizeheader.h"
+#include "theme.h"
 #include "workinglinesmodel.h"
 
+#include <QLabel>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 
 using Col = WorkingLinesModel::Column;
@@ -29,6 +32,8 @@ private slots:
     void quantityKeys_data();
     void quantityKeys();
     void quantitiesTypedInTheGrid();
+    void typingShowsWhereItGoes();
+    void aFiveLineOrderByKeysAlone();
     void lookupsFromTheGrid();
     void priceCellCannotBeChanged();
     void articleWithoutPriceShowsZero();
@@ -48,6 +53,8 @@ private:
 void TestOrderLines::initTestCase()
 {
     QLocale::setDefault(QLocale::c());
+    // The program's own look: its padding decides what a narrow cell shows.
+    Theme::apply(*qApp);
 }
 
 void TestOrderLines::init()
@@ -359,6 +366,74 @@ void TestOrderLines::quantitiesTypedInTheGrid()
     QCOMPARE(model()->text(0, Col::TotaleQta), QStringLiteral("15"));
 }
 
+void TestOrderLines::typingShowsWhereItGoes()
+{
+    OrderScreen &s = *m_session;
+    // GH78 lacks the first size: the cursor, and the highlight with it, start on the second.
+    typeLine(QStringLiteral("gh78"), QStringLiteral("5"));
+    QCOMPARE(current().column(), int(Col::FirstSize + 1));
+    QCOMPARE(grid()->selectionModel()->selectedIndexes(), QModelIndexList{current()});
+    s.type(QStringLiteral("125"));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("125"));
+    QCOMPARE(grid()->visualRect(current()).center().x(), editor->geometry().center().x());
+    // The three digits show whole: the editor's text area (inside padding, border and the
+    // line edit's own margin of 2 on each side) holds them and the cursor.
+    QStyleOptionFrame frame;
+    frame.initFrom(editor);
+    frame.lineWidth = editor->hasFrame() ? 1 : 0;
+    const QRect text = editor->style()->subElementRect(QStyle::SE_LineEditContents, &frame, editor);
+    QVERIFY2(text.width() - 4 > editor->fontMetrics().horizontalAdvance(QStringLiteral("125")),
+             qPrintable(QStringLiteral("text area %1 px").arg(text.width())));
+    s.press(Qt::Key_Return);
+    QCOMPARE(current().column(), int(Col::FirstSize + 3));
+    QCOMPARE(grid()->selectionModel()->selectedIndexes(), QModelIndexList{current()});
+}
+
+void TestOrderLines::aFiveLineOrderByKeysAlone()
+{
+    OrderScreen &s = *m_session;
+    int keys = 0;
+    // Each field is typed and followed by one Enter; "F1" ends a line early.
+    const auto field = [&](const QString &text) {
+        if (text == u"F1") {
+            s.press(Qt::Key_F1);
+            ++keys;
+            return;
+        }
+        s.type(text);
+        s.press(Qt::Key_Return);
+        keys += int(text.size()) + 1;
+    };
+    const QList<QStringList> lines = {
+        {"ab12", "5", "2", "", "4", "", ""}, // every size of the article, empty ones too
+        {"cd34", "5", "3", "1"},             // S and L only: M is skipped
+        {"gh78", "5", "10", ""},             // no first size: the cursor starts on the second
+        {"xl20", "5", "7", "F1"},            // twenty sizes, ended after the first
+        {"ab12", "12", "1", "1", "1", "1", "1"},
+    };
+    for (const QStringList &line : lines) {
+        for (const QString &text : line)
+            field(text);
+        QVERIFY(model()->isNewRowLine(current().row()));
+        QCOMPARE(current().column(), int(Col::Articolo));
+    }
+    // The count the README gives: 14 + 11 + 11 + 10 + 18.
+    QCOMPARE(keys, 64);
+    QVERIFY2(s.messages.shown().isEmpty(), qPrintable(s.messages.lastText()));
+    const auto stored = [&](const char *fields) {
+        return OrderFixture::column(s.ordini(), QStringLiteral("Temp_ordnetc"),
+                                    QString::fromLatin1(fields));
+    };
+    QCOMPARE(
+        stored("NETC_ARTICOLO || ' ' || NETC_COLORE"),
+        (QStringList{"AB12 000005", "CD34 000005", "GH78 000005", "XL20 000005", "AB12 000012"}));
+    QCOMPARE(stored("ifnull(NETC_QTATAGLIE1, '') || '/' || ifnull(NETC_QTATAGLIE2, '') || '/' || "
+                    "ifnull(NETC_QTATAGLIE3, '') || '/' || ifnull(NETC_QTATAGLIE4, '')"),
+             (QStringList{"2//4/", "3//1/", "/10//", "7///", "1/1/1/1"}));
+}
+
 void TestOrderLines::lookupsFromTheGrid()
 {
     OrderScreen &s = *m_session;
@@ -427,6 +502,20 @@ void TestOrderLines::articleWithoutPriceShowsZero()
     QCOMPARE(model()->price(0), std::optional<double>(0.0));
     auto *totals = s.find<QTableWidget>(QStringLiteral("flxTotale"));
     QVERIFY(!totals->item(0, 0) || totals->item(0, 0)->text().isEmpty());
+    // It is stored at 0, so it is pointed out: the price cell, the status line, the summary.
+    QCOMPARE(model()->index(0, Col::PrezzoUni).data(Qt::BackgroundRole),
+             QVariant(WorkingLinesModel::lacksPriceColour()));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblStatoOrdine"))->text(),
+             QStringLiteral("Product EF56 has no price in price list L1: the line is worth 0.00."));
+    typeLine(QStringLiteral("AB12"), QStringLiteral("5"));
+    s.type(QStringLiteral("1"));
+    s.press(Qt::Key_Return);
+    QCOMPARE(model()->index(1, Col::PrezzoUni).data(Qt::BackgroundRole), QVariant());
+    s.entry->cmdNote_Click();
+    auto *listed = s.find<QLabel>(QStringLiteral("lblSenzaPrezzo"));
+    QVERIFY(listed->isVisible());
+    QCOMPARE(listed->text(),
+             QStringLiteral("No price in the price list, sent at 0.00: EF56 000007"));
 }
 
 void TestOrderLines::lineLeftEmptyIsNotKept()
