@@ -13,7 +13,7 @@ namespace {
 // Templates are a page or two; anything far larger is not one.
 constexpr qint64 largestTemplate = 16 * 1024 * 1024;
 
-std::expected<std::shared_ptr<const QTextDocument>, MessageText> read(const QString &path)
+std::expected<std::shared_ptr<QTextDocument>, MessageText> read(const QString &path)
 {
     QFile file(path);
     QByteArray bytes;
