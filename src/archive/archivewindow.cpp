@@ -402,7 +402,7 @@ void ArchiveWindow::runCommand(ArchiveRules::Command command, FlatButton *button
     if (!available(button))
         return;
     const int row = m_model->highlightedRow();
-    // An emptied list leaves the buttons enabled but nothing to act on.
+    // The buttons are disabled while no row is selected; this guards a call made anyway.
     if (row < 0) {
         warn(ArchiveRules::Texts::noOrderSelected);
         return;

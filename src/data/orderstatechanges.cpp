@@ -12,13 +12,10 @@ namespace {
 // another state. Read in the change's own transaction, so it is what the write found.
 Failure changedMeanwhile(const QSqlDatabase &db, const QString &number)
 {
-    auto found = Sql::scalar(db,
-                             QStringLiteral("SELECT count(*) FROM ORDNETT "
-                                            "WHERE NETT_RIFORDINE = :number"),
-                             {{QStringLiteral("number"), number}});
+    auto found = headerExists(db, number);
     if (!found)
-        return databaseError(found.error());
-    if (found->toInt() == 0)
+        return Failure(found.error());
+    if (!*found)
         return Failure(OrderStoreError{
             OrderStoreError::Kind::NotFound,
             QStringLiteral("order %1 was deleted meanwhile").arg(number),

@@ -22,17 +22,6 @@ Failure numberTaken(const QString &number)
                              .arg(number)}});
 }
 
-std::expected<bool, OrderStoreError> headerExists(const QSqlDatabase &db, const QString &number)
-{
-    auto found = Sql::scalar(db,
-                             QStringLiteral("SELECT count(*) FROM ORDNETT "
-                                            "WHERE NETT_RIFORDINE = :number"),
-                             {{QStringLiteral("number"), number}});
-    if (!found)
-        return databaseError(found.error());
-    return found->toInt() > 0;
-}
-
 // Readies a number for writing inside the open transaction: refused when it must be free and
 // a header already has it; then whatever is stored under it goes (a replaced order's old
 // version, or stray lines and notes that would otherwise join a new order).

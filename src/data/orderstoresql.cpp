@@ -103,6 +103,17 @@ QString stateCondition(OrderState state)
     return QStringLiteral("(InviaAMirvol = 0 AND FlagParziale = 0)");
 }
 
+std::expected<bool, OrderStoreError> headerExists(const QSqlDatabase &db, const QString &number)
+{
+    auto found = Sql::scalar(db,
+                             QStringLiteral("SELECT count(*) FROM ORDNETT "
+                                            "WHERE NETT_RIFORDINE = :number"),
+                             {{QStringLiteral("number"), number}});
+    if (!found)
+        return databaseError(found.error());
+    return found->toInt() > 0;
+}
+
 std::expected<int, OrderStoreError> removeOrder(const QSqlDatabase &db, const QString &number)
 {
     int removed = 0;

@@ -82,6 +82,9 @@ struct HeaderCopy {
 // The SQL condition that selects the ORDNETT rows in a state.
 QString stateCondition(OrderState state);
 
+// Whether an ORDNETT row has the number.
+std::expected<bool, OrderStoreError> headerExists(const QSqlDatabase &db, const QString &number);
+
 // Deletes every row of the number in the three order tables; returns how many went.
 std::expected<int, OrderStoreError> removeOrder(const QSqlDatabase &db, const QString &number);
 

@@ -42,7 +42,7 @@ MessageText pictureLeftOut(const QString &path, const RtfPicture::Skipped &pictu
         QStringLiteral("A picture in %1 is not printed: its data is damaged.").arg(file)};
 }
 
-std::expected<std::shared_ptr<const QTextDocument>, MessageText>
+std::expected<std::shared_ptr<QTextDocument>, MessageText>
 read(const QString &path, QList<MessageText> &warnings)
 {
     QFile file(path);

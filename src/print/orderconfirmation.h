@@ -15,8 +15,8 @@ class QTextDocument;
 namespace OrderConfirmation {
 
 struct Templates {
-    std::shared_ptr<const QTextDocument> letterhead; // ditta.rtf; null: left out
-    std::shared_ptr<const QTextDocument> conditions; // condizioni.rtf; null: no back page
+    std::shared_ptr<QTextDocument> letterhead; // ditta.rtf; null: left out
+    std::shared_ptr<QTextDocument> conditions; // condizioni.rtf; null: no back page
 };
 
 // Numbers follow the locale: prices "###,##0.0#", quantities "###,##0", amounts

@@ -60,10 +60,11 @@ struct ReportParagraph {
     ReportFont font;
 };
 
-// A rich-text block (a letterhead, the conditions of sale). Shared: the layout works on
-// its own copy.
+// A rich-text block (a letterhead, the conditions of sale). The layout sets the document
+// up for the page where it is (no copy: a long text would cost as much again) and the pages
+// draw from it, so a document belongs to one report.
 struct ReportRichText {
-    std::shared_ptr<const QTextDocument> document;
+    std::shared_ptr<QTextDocument> document;
 };
 
 // A filled bar drawn at the current position moved by offset (negative is up); the

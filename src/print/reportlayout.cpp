@@ -64,6 +64,31 @@ QList<TextLine> breakLines(const QString &text, const ReportFont &reportFont, qr
     return lines;
 }
 
+// A field fills at most the height of a page: a longer text is cut, its last line ending
+// in an ellipsis. Only the text that can show is laid out, so a field of any length costs
+// no more than a page of it.
+QList<TextLine> breakFieldLines(const QString &text, const ReportFont &reportFont, qreal width,
+                                qreal maxHeight)
+{
+    const QFontMetricsF metrics(ReportLayout::font(reportFont));
+    const int maxLines = std::max(1, int(maxHeight / metrics.height()));
+    // Even a page of the narrowest characters holds no more than this.
+    const qreal narrowest = std::max<qreal>(metrics.horizontalAdvance(u'.'), 1);
+    const qsizetype shown = qsizetype(maxLines) * (qsizetype(width / narrowest) + 1);
+    const bool cut = text.size() > shown;
+    QList<TextLine> lines = breakLines(cut ? text.left(shown) : text, reportFont, width);
+    if (!cut && lines.size() <= maxLines)
+        return lines;
+    lines.resize(std::min<qsizetype>(lines.size(), maxLines));
+    TextLine &last = lines.last();
+    const QString ellipsis(QChar(0x2026));
+    while (!last.text.isEmpty() && metrics.horizontalAdvance(last.text + ellipsis) > width)
+        last.text.chop(1);
+    last.text += ellipsis;
+    last.width = metrics.horizontalAdvance(last.text);
+    return lines;
+}
+
 // A number is never cut or let into the next cell: a font too large for it is made smaller,
 // in steps of a tenth of a point, down to 3 points.
 ReportFont fitted(const QString &text, const ReportFont &font, qreal width)
@@ -222,11 +247,14 @@ private:
             }
             const qreal textWidth = width - 2 * table.horizontalPadding;
             laidCell.font = cell.font;
-            if (!cell.text.isEmpty() && cell.alignment == CellAlignment::Number)
+            if (!cell.text.isEmpty() && cell.alignment == CellAlignment::Number) {
                 laidCell.font = fitted(cell.text, cell.font, textWidth);
-            if (!cell.text.isEmpty())
-                laidCell.lines = breakLines(cell.text, laidCell.font, textWidth,
-                                            cell.alignment != CellAlignment::Number);
+                laidCell.lines = breakLines(cell.text, laidCell.font, textWidth, false);
+            } else if (!cell.text.isEmpty()) {
+                laidCell.lines =
+                    breakFieldLines(cell.text, laidCell.font, textWidth,
+                                    m_setup.bodyBottom() - m_setup.top - 2 * table.verticalPadding);
+            }
             if (!laidCell.lines.isEmpty())
                 laid.ascent = std::max(laid.ascent, laidCell.lines.first().ascent);
             laid.cells << laidCell;
@@ -297,7 +325,7 @@ private:
     {
         if (!richText.document)
             return;
-        auto document = std::shared_ptr<QTextDocument>(richText.document->clone());
+        const std::shared_ptr<QTextDocument> &document = richText.document;
         document->documentLayout()->setPaintDevice(twipDevice());
         document->setDocumentMargin(0);
         document->setTextWidth(m_setup.bodyWidth());
@@ -312,14 +340,14 @@ private:
             return;
         const qreal end = std::max(lineBottoms.last(), height);
 
+        // The lines are walked once, page after page: a long text costs its length, not its
+        // length times its pages.
         qreal top = 0;
+        auto next = lineBottoms.cbegin();
         while (top < end - fitTolerance) {
             qreal bottom = top;
-            for (const qreal lineBottom : std::as_const(lineBottoms)) {
-                if (lineBottom > top + room() + fitTolerance)
-                    break;
-                bottom = std::max(bottom, lineBottom);
-            }
+            for (; next != lineBottoms.cend() && *next <= top + room() + fitTolerance; ++next)
+                bottom = std::max(bottom, *next);
             if (top + room() + fitTolerance >= end)
                 bottom = end;
             if (bottom <= top) {
@@ -328,8 +356,8 @@ private:
                     continue;
                 }
                 // A line taller than a whole page: place it and move on.
-                const auto next = std::ranges::upper_bound(lineBottoms, top);
-                bottom = next == lineBottoms.end() ? end : *next;
+                next = std::upper_bound(next, lineBottoms.cend(), top);
+                bottom = next == lineBottoms.cend() ? end : *next;
             }
             add(PageRichText{document, QPointF(m_setup.left, m_y), top, bottom});
             m_y += bottom - top;

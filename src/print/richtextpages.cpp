@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QVariant>
 #include <algorithm>
 
 namespace RichTextPages {
@@ -114,10 +115,16 @@ void scaleIndents(QTextDocument &document, qreal scale)
 
 void prepare(QTextDocument &document, qreal textWidth)
 {
+    // A document laid out before holds indents in that device's units: back to pixels
+    // first, so laying it out again gives the same pages.
+    static constexpr char indentScale[] = "lorvaneIndentScale";
+    if (const QVariant applied = document.property(indentScale); applied.isValid())
+        scaleIndents(document, 1.0 / applied.toReal());
     const qreal scale = unitsPerPixel(document);
     fitTables(document, textWidth / scale);
     fitPictures(document, textWidth / scale);
     scaleIndents(document, scale);
+    document.setProperty(indentScale, scale);
 }
 
 QList<qreal> cutPositions(const QTextDocument &document)

@@ -31,6 +31,9 @@ constexpr int maxParameterDigits = 10;
 constexpr int defaultHalfPoints = 24;
 constexpr int twipsPerPixel = 15; // block lengths are pixels of a 96 dpi screen
 constexpr int defaultTabTwips = 720;
+// Far more than any paragraph of a template; laying out and drawing one paragraph costs more
+// the longer it is, so a longer one is cut with an ellipsis.
+constexpr qsizetype longestParagraph = 20000;
 
 enum class Destination { Text, FontTable, ColourTable, Picture, Skip };
 
@@ -99,10 +102,14 @@ public:
         font.setPointSizeF(defaultHalfPoints / 2.0);
         m_document->setDefaultFont(font);
         setDefaultTab(defaultTabTwips);
+        // A template is read, never edited: without an undo history, and with the layout
+        // told of the text once at the end, reading costs the length of the text.
+        m_document->setUndoRedoEnabled(false);
     }
 
     std::unique_ptr<QTextDocument> run()
     {
+        m_cursor.beginEditBlock();
         while (m_pos < m_input.size()) {
             const char c = m_input.at(m_pos);
             if (c == '{') {
@@ -120,6 +127,7 @@ public:
             }
         }
         finish();
+        m_cursor.endEditBlock();
         return std::move(m_document);
     }
 
@@ -440,11 +448,17 @@ private:
         case Destination::Text:
             break;
         }
+        if (m_paragraphLength > longestParagraph)
+            return; // cut already
+        QString piece = text;
+        if (m_paragraphLength + piece.size() > longestParagraph)
+            piece = piece.left(longestParagraph - m_paragraphLength) + QChar(0x2026);
+        m_paragraphLength += piece.size();
         if (!m_pending.isEmpty() && !(m_pendingStyle == state().chars))
             flushText();
         if (m_pending.isEmpty())
             m_pendingStyle = state().chars;
-        m_pending += text;
+        m_pending += piece;
     }
 
     void endFontEntry()
@@ -553,6 +567,7 @@ private:
             return;
         closeParagraph(false);
         m_cursor.insertBlock();
+        m_paragraphLength = 0;
     }
 
     void endCell()
@@ -648,6 +663,7 @@ private:
     QString m_pending;
     CharStyle m_pendingStyle;
     int m_skipFallback = 0;
+    qsizetype m_paragraphLength = 0; // characters of the open paragraph so far
 
     QHash<int, QString> m_fonts;
     int m_defaultFont = 0;

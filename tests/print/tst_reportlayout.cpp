@@ -191,6 +191,29 @@ private slots:
         }
     }
 
+    // Master data may hold a text of any length; a field shows at most a page of it, cut
+    // with an ellipsis, and the table goes on below it.
+    void longFieldIsCutToAPageWithAnEllipsis()
+    {
+        ReportDocument document;
+        ReportTable table;
+        table.columns = TableFormat::parse(QStringLiteral("1000|2000"));
+        table.rows << ReportRow{{cell("name"), cell(QStringLiteral("Rossi ").repeated(200000),
+                                                    CellAlignment::Text)}}
+                   << ReportRow{{cell("after")}};
+        document.add(table);
+        const ReportLayout layout = ReportLayout::lay(document);
+
+        QCOMPARE(layout.pageCount(), 2);
+        const QList<Placed> first = textsOf(layout.pages().first());
+        QVERIFY(first.size() > 10);
+        for (const Placed &placed : first)
+            QVERIFY2(placed.baseline < document.page.bodyBottom(), qPrintable(placed.text));
+        QVERIFY(first.last().text.endsWith(QChar(0x2026)));
+        QVERIFY(first.last().right <= document.page.left + 3000);
+        QCOMPARE(textsOf(layout.pages().last()).first().text, QStringLiteral("after"));
+    }
+
     void richTextRunsOnAcrossPagesWithoutLoss()
     {
         QByteArray rtf = "{\\rtf1\\fs24 ";

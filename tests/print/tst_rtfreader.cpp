@@ -158,6 +158,21 @@ private slots:
         QCOMPARE(RtfReader::read(rtf)->toPlainText(), text);
     }
 
+    // A paragraph far longer than any template holds is cut with an ellipsis; the next
+    // one is read whole.
+    void cutsAnOverlongParagraph()
+    {
+        const QByteArray rtf =
+            "{\\rtf1 " + QByteArray("parola ").repeated(100000) + "\\par {\\b dopo}\\par}";
+        const auto document = RtfReader::read(rtf);
+        QCOMPARE(document->blockCount(), 2);
+        const QString first = document->firstBlock().text();
+        QCOMPARE(first.size(), 20001);
+        QVERIFY(first.startsWith(QStringLiteral("parola parola")));
+        QVERIFY(first.endsWith(QChar(0x2026)));
+        QCOMPARE(document->lastBlock().text(), QStringLiteral("dopo"));
+    }
+
     void readsFormats()
     {
         const QByteArray rtf =
