@@ -109,7 +109,7 @@ QString Transmission::transferName(const QString &agent, const QDateTime &when)
 
 Transmission::Outcome Transmission::cmdTrasmetti(const TransmissionRequest &request)
 {
-    // A click that arrives while the window yields must not start a second sequence.
+    // A second start on this object while a sequence runs must not start another.
     if (m_running)
         return Outcome::Failed;
     m_request = request;

@@ -40,12 +40,14 @@ struct TransmissionRequest {
 };
 
 // The transmission to head office, without any window: the orders marked for sending are
-// copied into a transfer database, packed, uploaded to /lorvane under a temporary name,
-// renamed once complete, and marked as sent as soon as the server holds the whole archive.
-// Every step reports to the listener; any failure ends the sequence with the failure line
-// and leaves every order marked for sending. Each run is recorded in the transmission
-// history; a history that cannot be written is told in a line and changes nothing else. The FTP
-// session stays with this object between transmissions unless a step drops it.
+// copied into a transfer database, packed, recorded as a pending archive, uploaded to
+// /lorvane under a temporary name, renamed once complete, and marked as sent as soon as the
+// server holds the whole archive. Every step reports to the listener; any failure ends the
+// sequence with the failure line and leaves every order marked for sending, and an archive
+// whose arrival was never confirmed is settled against the server at the start of the next
+// run. Each run is recorded in the transmission history; a history that cannot be written is
+// told in a line and changes nothing else. The FTP session stays with this object between
+// transmissions unless a step drops it.
 class Transmission final : private InternetErrorSink, private TransferProgress {
 public:
     enum class Outcome { Completed, NothingToSend, Failed };
@@ -68,7 +70,6 @@ public:
     // session: for marking orders to be sent again, which must first know what head office
     // holds.
     bool settleEarlierArchives(const TransmissionRequest &request);
-    bool running() const { return m_running; }
     // How long each wait for the server's files lasts at most.
     void setServerWait(int seconds) { m_serverWaitSeconds = seconds; }
     bool connected() const { return m_connected; }

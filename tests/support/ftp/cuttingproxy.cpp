@@ -1,6 +1,7 @@
 #include "cuttingproxy.h"
 
-#include <QDeadlineTimer>
+#include "helperprocess.h"
+
 #include <QFile>
 
 CuttingProxy::CuttingProxy(quint16 serverPort, const Cut &cut)
@@ -14,22 +15,12 @@ CuttingProxy::CuttingProxy(quint16 serverPort, const Cut &cut)
         args << QStringLiteral("--cut-reply-to") << cut.replyToCommand;
     if (!cut.stallAtCommand.isEmpty())
         args << QStringLiteral("--stall-reply-to") << cut.stallAtCommand;
-    m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("proxy.log")));
-    m_process.start(QStringLiteral(LORVANE_FTP_PYTHON), args);
-    QByteArray out;
-    const QDeadlineTimer deadline(10000);
-    while (!out.contains('\n') && !deadline.hasExpired() &&
-           m_process.state() != QProcess::NotRunning)
-        if (m_process.waitForReadyRead(int(deadline.remainingTime())))
-            out += m_process.readAllStandardOutput();
+    const QString logPath = m_dir.filePath(QStringLiteral("proxy.log"));
+    const QByteArray out = HelperProcess::start(m_process, args, logPath);
     if (out.startsWith("PORT "))
         m_port = quint16(out.mid(5).trimmed().toUInt());
-    if (m_port == 0) {
-        QFile log(m_dir.filePath(QStringLiteral("proxy.log")));
-        log.open(QIODevice::ReadOnly);
-        m_error = QStringLiteral("the proxy did not start: ") + QString::fromUtf8(out) +
-                  QString::fromUtf8(log.readAll());
-    }
+    if (m_port == 0)
+        m_error = HelperProcess::failure(QStringLiteral("the proxy"), out, logPath);
 }
 
 CuttingProxy::~CuttingProxy()

@@ -1,8 +1,8 @@
 #include "ftptestserver.h"
 
 #include "cftp.h"
+#include "helperprocess.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,27 +46,12 @@ FtpTestServer::FtpTestServer(const Options &options)
     if (options.closeAfterLogin > 0)
         args << QStringLiteral("--close-after-login") << QString::number(options.closeAfterLogin);
 
-    // The server's own log goes to a file; it is quoted when the server fails to start.
     const QString logPath = m_dir.filePath(QStringLiteral("server.log"));
-    m_process.setStandardErrorFile(logPath);
-    m_process.start(QStringLiteral(LORVANE_FTP_PYTHON), args);
-
-    // The script prints "PORT <n>" once its socket listens. Its standard input stays open:
-    // it exits when that closes, so a crashed test leaves no server behind.
-    QByteArray out;
-    const QDeadlineTimer deadline(10000);
-    while (!out.contains('\n') && !deadline.hasExpired() &&
-           m_process.state() != QProcess::NotRunning)
-        if (m_process.waitForReadyRead(int(deadline.remainingTime())))
-            out += m_process.readAllStandardOutput();
+    const QByteArray out = HelperProcess::start(m_process, args, logPath);
     if (out.startsWith("PORT "))
         m_port = quint16(out.mid(5).trimmed().toUInt());
-    if (m_port == 0) {
-        QFile log(logPath);
-        log.open(QIODevice::ReadOnly);
-        m_error = QStringLiteral("the FTP server did not start: ") + QString::fromUtf8(out) +
-                  QString::fromUtf8(log.readAll());
-    }
+    if (m_port == 0)
+        m_error = HelperProcess::failure(QStringLiteral("the FTP server"), out, logPath);
 }
 
 FtpTestServer::~FtpTestServer()
