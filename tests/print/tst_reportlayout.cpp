@@ -299,6 +299,8 @@ private slots:
         ReportDocument document;
         document.add(ReportRichText{RtfReader::read(
             "{\\rtf1\\li1440\\ri720 indented\\par\\pard\\li2160\\fi-720 hanging\\par}")});
+        // Laid out twice (a preview, then the printer): the same indents both times.
+        ReportLayout::lay(document);
         const ReportLayout layout = ReportLayout::lay(document);
         const auto *slice = std::get_if<PageRichText>(&layout.pages().first().items.first());
         QVERIFY(slice);
