@@ -183,12 +183,17 @@ void TestMasterData::failureKeepsTheMasterData()
 
     Transmission transmission(*m_listener, m_clock);
     transmission.setServerWait(3);
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // From the start of the download step to the end of the run.
+    QElapsedTimer downloading;
+    m_listener->onLine = [&](const QString &line) {
+        if (line == u"Inizio operazione di trasferimento archivio.")
+            downloading.start();
+    };
     QVERIFY2(transmission.cmdTrasmetti(m_folder->request()) == Transmission::Outcome::Failed,
              qPrintable(m_listener->log()));
     if (quick)
-        QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(downloading.isValid() && downloading.elapsed() < 2000,
+                 qPrintable(QString::number(downloading.elapsed())));
     QVERIFY2(m_listener->log().contains(expected), qPrintable(m_listener->log()));
     QCOMPARE(m_listener->lines.last(), QStringLiteral("Aggiornamento  fallito. "));
     QVERIFY(live.open(QIODevice::ReadOnly));
