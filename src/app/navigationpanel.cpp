@@ -2,10 +2,24 @@
 
 #include "captiontable.h"
 #include "flatbutton.h"
+#include "mnemonics.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+
+// The Alt letters of the entries, in Italian and in English.
+const QHash<QString, std::pair<char, char>> entryLetters = {
+    {QStringLiteral("flbNuovo"), {'N', 'N'}},       {QStringLiteral("flbMostra"), {'M', 'O'}},
+    {QStringLiteral("flbStatistiche"), {'S', 'S'}}, {QStringLiteral("flbConsulta"), {'C', 'C'}},
+    {QStringLiteral("flbAggiorna"), {'A', 'U'}},    {QStringLiteral("flbBackup"), {'B', 'B'}},
+    {QStringLiteral("flbSettaggi"), {'T', 'T'}},    {QStringLiteral("flbEsci"), {'E', 'E'}},
+};
+
+} // namespace
 
 NavigationPanel::NavigationPanel(QWidget *parent)
     : QWidget(parent)
@@ -57,6 +71,8 @@ void NavigationPanel::addEntry(const QString &name, const QString &text, int tag
     button->setObjectName(name);
     button->setProperty("nav", true);
     button->setProperty(tagProperty, QString::number(tag));
+    if (const auto letters = entryLetters.constFind(name); letters != entryLetters.cend())
+        Mnemonics::assign(button, QLatin1Char(letters->first), QLatin1Char(letters->second));
     button->setMinimumSize(320, 56);
     connect(button, &FlatButton::clicked, this, clicked);
 

@@ -8,6 +8,7 @@
 #include "flatbutton.h"
 #include "globali.h"
 #include "messages.h"
+#include "mnemonics.h"
 #include "ordernumbering.h"
 #include "settingsstore.h"
 #include "statisticsface.h"
@@ -262,6 +263,15 @@ QWidget *ArchiveWindow::buildButtons()
     connect(m_cmdTrasmissioni, &FlatButton::clicked, this, &ArchiveWindow::cmdTrasmissioni_Click);
     m_FlatButton1 = button(QStringLiteral("Esci"), "FlatButton1", "", column);
     m_FlatButton1->setProperty(englishTextProperty, QStringLiteral("Esc"));
+    // Alt letters, in Italian and in English.
+    const QList<std::tuple<FlatButton *, char, char>> letters = {
+        {m_cmdMostra, 'M', 'W'},   {m_cmdCancella, 'C', 'D'},     {m_cmdSospendi, 'O', 'U'},
+        {m_cmdInvia, 'I', 'N'},    {m_cmdDettagli, 'D', 'T'},     {m_cmdDuplicaOrdine, 'U', 'L'},
+        {m_cmdStat_Cli, 'L', 'C'}, {m_cmdStat_Art, 'A', 'P'},     {m_cmdStat_Stampa, 'P', 'R'},
+        {m_cmdEsci, 'E', 'E'},     {m_cmdTrasmissioni, 'T', 'A'},
+    };
+    for (const auto &[flat, italian, english] : letters)
+        Mnemonics::assign(flat, QLatin1Char(italian), QLatin1Char(english));
 
     connect(m_cmdCancella, &FlatButton::clicked, this, &ArchiveWindow::cmdCancella_Click);
     connect(m_cmdSospendi, &FlatButton::clicked, this, &ArchiveWindow::cmdSospendi_Click);

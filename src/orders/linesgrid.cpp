@@ -85,6 +85,12 @@ protected:
             m_grid->handleCommandKey(commandOf(key));
             return true;
         }
+        if (key->key() == Qt::Key_Tab && key->modifiers() & Qt::ControlModifier) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            m_grid->leaveGrid();
+            return true;
+        }
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             // The cursor moves on like a Tab outside the editor; the cell reached is checked
             // and may send the cursor elsewhere, so no editor is opened there by itself.
@@ -186,6 +192,12 @@ QModelIndex LinesGrid::commitEdit()
     return edited;
 }
 
+void LinesGrid::leaveGrid()
+{
+    // Tab moves between cells; the focus chain goes on to the buttons below the grid.
+    QWidget::focusNextPrevChild(true);
+}
+
 void LinesGrid::stepCursor(bool forward)
 {
     const QModelIndex next = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
@@ -206,6 +218,10 @@ void LinesGrid::keyPressEvent(QKeyEvent *event)
 
     if (editable && column == WorkingLinesModel::PrezzoUni && isEditingKey(event)) {
         emit priceKeyRefused();
+        return;
+    }
+    if (event->key() == Qt::Key_Tab && event->modifiers() & Qt::ControlModifier) {
+        leaveGrid();
         return;
     }
     if (isCommandKey(event->key()) || event->key() == Qt::Key_Delete) {

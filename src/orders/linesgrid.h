@@ -26,6 +26,8 @@ public:
     // Writes and closes the cell editor when one is open; returns the cell it was on
     // (invalid when none was open).
     QModelIndex commitEdit();
+    // Ctrl+Tab: the focus goes on to the buttons below the grid.
+    void leaveGrid();
     // Tab and Backtab: the next or previous cell, without opening its editor.
     void stepCursor(bool forward);
     // A command key pressed in the grid or in a cell editor.

@@ -8,6 +8,7 @@
 #include "linesgrid.h"
 #include "lookupopener.h"
 #include "messages.h"
+#include "mnemonics.h"
 #include "orderformat.h"
 #include "orderheaderpanel.h"
 #include "orderlinespanel.h"
@@ -60,18 +61,20 @@ OrderEntry::OrderEntry(const DataFolder &folder, Globali &state, Messages &messa
     auto *layout = new QHBoxLayout(m_bar);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(8);
-    const QList<std::tuple<const char *, QString, int>> buttons = {
-        {"cmdTestata", QStringLiteral("Testata"), 200},
-        {"cmdOrdine", QStringLiteral("Ordine"), 201},
-        {"cmdNote", QStringLiteral("Note"), 202},
-        {"cmdModificaOrdine", QStringLiteral("Modifica"), 225},
-        {"cmdStampa", QStringLiteral("Stampa"), 226},
-        {"cmdEsci", QStringLiteral("Esci"), 227},
+    // Name, caption, caption number, Alt letters in Italian and in English.
+    const QList<std::tuple<const char *, QString, int, char, char>> buttons = {
+        {"cmdTestata", QStringLiteral("Testata"), 200, 'T', 'H'},
+        {"cmdOrdine", QStringLiteral("Ordine"), 201, 'O', 'O'},
+        {"cmdNote", QStringLiteral("Note"), 202, 'N', 'N'},
+        {"cmdModificaOrdine", QStringLiteral("Modifica"), 225, 'M', 'D'},
+        {"cmdStampa", QStringLiteral("Stampa"), 226, 'P', 'P'},
+        {"cmdEsci", QStringLiteral("Esci"), 227, 'E', 'E'},
     };
-    for (const auto &[name, text, tag] : buttons) {
+    for (const auto &[name, text, tag, italian, english] : buttons) {
         auto *flat = new FlatButton(text, m_bar);
         flat->setObjectName(QString::fromLatin1(name));
         flat->setProperty(tagProperty, QString::number(tag));
+        Mnemonics::assign(flat, QLatin1Char(italian), QLatin1Char(english));
         flat->setMinimumWidth(96);
         m_buttons.insert(flat->objectName(), flat);
         if (flat->objectName() == u"cmdEsci")

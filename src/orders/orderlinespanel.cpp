@@ -7,6 +7,7 @@
 #include "linesgrid.h"
 #include "lookupopener.h"
 #include "messages.h"
+#include "mnemonics.h"
 #include "orderformat.h"
 #include "orderstore.h"
 #include "sizeheader.h"
@@ -240,7 +241,8 @@ void OrderLinesPanel::buildLayout()
         button->setObjectName(QString::fromLatin1(name));
         button->setProperty(tagProperty, QString::number(tag));
         button->setToolTip(tip);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached from the grid with Ctrl+Tab; a click leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
         commands->addWidget(button);
         m_commands.insert(button->objectName(), button);
     }
@@ -257,7 +259,8 @@ void OrderLinesPanel::buildLayout()
     reset->setObjectName(QStringLiteral("cmdReset"));
     reset->setProperty(tagProperty, QStringLiteral("507"));
     reset->setToolTip(QStringLiteral("Salva una copia dell'ordine."));
-    reset->setFocusPolicy(Qt::NoFocus);
+    reset->setFocusPolicy(Qt::TabFocus);
+    Mnemonics::assign(reset, u'S', u'S');
     commands->addWidget(reset);
     m_commands.insert(reset->objectName(), reset);
 

@@ -2,6 +2,7 @@
 
 #include "captiontable.h"
 #include "flatbutton.h"
+#include "mnemonics.h"
 #include "orderformat.h"
 #include "workinglinesmodel.h"
 
@@ -88,6 +89,8 @@ SummaryPanel::SummaryPanel(QWidget *parent)
     m_cmdRegistra->setProperty(tagProperty, QStringLiteral("453"));
     m_cmdAnnullaOrdine->setObjectName(QStringLiteral("cmdAnnullaOrdine"));
     m_cmdAnnullaOrdine->setProperty(tagProperty, QStringLiteral("454"));
+    Mnemonics::assign(m_cmdRegistra, u'R', u'S');
+    Mnemonics::assign(m_cmdAnnullaOrdine, u'A', u'C');
     connect(m_cmdRegistra, &FlatButton::clicked, this, &SummaryPanel::cmdRegistra_Click);
     connect(m_cmdAnnullaOrdine, &FlatButton::clicked, this, &SummaryPanel::cmdAnnullaOrdine_Click);
 

@@ -154,7 +154,8 @@ std::optional<double> WorkingLinesModel::price(int row) const
 
 bool WorkingLinesModel::lacksPrice(int row) const
 {
-    return !text(row, Articolo).trimmed().isEmpty() && price(row).value_or(0.0) == 0.0;
+    // An article not checked yet (no description) is not known to lack anything.
+    return !text(row, DescArt).isEmpty() && price(row).value_or(0.0) == 0.0;
 }
 
 QColor WorkingLinesModel::lacksPriceColour()

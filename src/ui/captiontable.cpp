@@ -1,6 +1,7 @@
 #include "captiontable.h"
 
 #include "flatbutton.h"
+#include "mnemonics.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -62,12 +63,18 @@ int tagNumber(const QVariant &tag)
     return tag.toString().trimmed().toInt();
 }
 
+QChar englishMnemonic(const QAbstractButton &button)
+{
+    const QString letter = button.property(Mnemonics::englishProperty).toString();
+    return letter.isEmpty() ? QChar() : letter.front();
+}
+
 void applyTo(QWidget *widget, const QString &text)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
         edit->setText(text);
     else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        button->setText(text);
+        button->setText(Mnemonics::mark(text, englishMnemonic(*button)));
     else if (auto *label = qobject_cast<QLabel *>(widget))
         label->setText(text);
     else if (auto *frame = qobject_cast<QGroupBox *>(widget))

@@ -8,4 +8,8 @@ class FlatButton final : public QPushButton {
     Q_OBJECT
 public:
     explicit FlatButton(const QString &text, QWidget *parent = nullptr);
+
+protected:
+    // Enter presses a focused button, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -5,6 +5,7 @@
 #include "demodatagenerator.h"
 #include "fixedclock.h"
 #include "globali.h"
+#include "mnemonics.h"
 #include "programwindows.h"
 #include "recordingmessages.h"
 #include "settingsstore.h"
@@ -58,7 +59,7 @@ QString taggedText(const QWidget *widget)
     if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
         return edit->text();
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return button->text();
+        return Mnemonics::plain(button->text());
     if (const auto *label = qobject_cast<const QLabel *>(widget))
         return label->text();
     if (const auto *frame = qobject_cast<const QGroupBox *>(widget))

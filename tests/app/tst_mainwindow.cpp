@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "masterfixture.h"
 #include "messageboxes.h"
+#include "mnemonics.h"
 #include "orderstatechanges.h"
 #include "orderstore.h"
 #include "recordingmessages.h"
@@ -156,7 +157,7 @@ void TestMainWindow::startsOnTheNavigationPanel()
                                QStringLiteral("flbAggiorna"),    QStringLiteral("flbBackup"),
                                QStringLiteral("flbSettaggi"),    QStringLiteral("flbEsci")};
     for (qsizetype i = 0; i < names.size(); ++i) {
-        QCOMPARE(button(names[i])->text(), texts[i]);
+        QCOMPARE(Mnemonics::plain(button(names[i])->text()), texts[i]);
         QVERIFY(button(names[i])->isVisible());
     }
 }
@@ -263,8 +264,8 @@ void TestMainWindow::englishSwitchesTaggedCaptions()
     LanguageSwitch languages;
     m_window->registerWindows(languages);
     languages.ImpostaLingua(QStringLiteral("tutti"));
-    QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("New Order"));
-    QCOMPARE(button(QStringLiteral("flbEsci"))->text(), QStringLiteral("Esc"));
+    QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("&New Order"));
+    QCOMPARE(button(QStringLiteral("flbEsci"))->text(), QStringLiteral("&Esc"));
     QCOMPARE(button(QStringLiteral("Command2"))->text(), QStringLiteral("Compact Database"));
     // The drag handle carries no tag and keeps its text.
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
@@ -432,7 +433,7 @@ void TestMainWindow::loadShowsAgentAndSeasonAndSwitchesLanguage()
              QStringLiteral("Rossi Mario   -  "));
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("lblStagione"))->text(),
              QStringLiteral("Primavera Estate 2027"));
-    QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("New Order"));
+    QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("&New Order"));
     // The date boxes hint at the date in the language's own order of letters.
     QCOMPARE(m_window->findChild<QLineEdit *>(QStringLiteral("txtDataConsegna"))->placeholderText(),
              QStringLiteral("dd/mm/yyyy"));

@@ -281,7 +281,7 @@ void TestArchiveWindow::opensOnTheListFace()
     const QString english = language == u"IN" ? QStringLiteral("To be sent") : QString();
     if (!english.isEmpty()) {
         QCOMPARE(button("chkTipoVisualizza_2")->text(), english);
-        QCOMPARE(button("cmdCancella")->text(), QStringLiteral("Delete"));
+        QCOMPARE(button("cmdCancella")->text(), QStringLiteral("&Delete"));
         QCOMPARE(m_window->findChild<QGroupBox *>("frmDuplicaOrdine")->title(),
                  QStringLiteral("Duplicate Order"));
     } else {

@@ -531,7 +531,7 @@ void TestStatisticsFace::speaksEnglish()
     QCOMPARE(check("Check1")->text(), QStringLiteral("Price"));
     QCOMPARE(find<QRadioButton>("Option3")->text(), QStringLiteral("All"));
     QCOMPARE(find<QLabel>("lblWait")->text(), QStringLiteral("Waiting...data searching"));
-    QCOMPARE(find<QAbstractButton>("cmdStat_Art")->text(), QStringLiteral("Products"));
+    QCOMPARE(find<QAbstractButton>("cmdStat_Art")->text(), QStringLiteral("&Products"));
     QCOMPARE(find<QAbstractButton>("cmdEsportaCsv")->text(), QStringLiteral("Export CSV"));
     QCOMPARE(find<QAbstractButton>("FlatButton1")->text(), QStringLiteral("Esc"));
     QCOMPARE(headings().mid(1, 2), (QStringList{"Product", "Description"}));

@@ -1,3 +1,4 @@
+#include "captiontable.h"
 #include "flatbutton.h"
 #include "linesgrid.h"
 #include "messageboxes.h"
@@ -44,6 +45,9 @@ private slots:
     void questionsDefaultToKeepingTheWork_data();
     void questionsDefaultToKeepingTheWork();
     void aRestoredOrderOpensWhereItWas();
+    void orderButtonsCarryTheirLetters_data();
+    void orderButtonsCarryTheirLetters();
+    void theLinesWithoutTheMouse();
 
 private:
     QStringList stored(const QString &table, const char *field) const
@@ -628,6 +632,66 @@ void TestOrderLife::aRestoredOrderOpensWhereItWas()
              QStringList{QStringLiteral("000001/C00001")});
     QCOMPARE(stored(QStringLiteral("ORDNETC"), "TOTALEQTA"), (QStringList{"2", "4"}));
     QVERIFY(!UnfinishedOrderStore(s.ordini()).read().value());
+}
+
+void TestOrderLife::orderButtonsCarryTheirLetters_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("captions");
+    const QStringList names = {"cmdTestata",        "cmdOrdine",   "cmdNote",
+                               "cmdModificaOrdine", "cmdStampa",   "cmdEsci",
+                               "cmdReset",          "cmdRegistra", "cmdAnnullaOrdine"};
+    QTest::newRow("Italian") << false << QStringList{"&Testata",  "&Ordine",   "&Note",
+                                                     "&Modifica", "Stam&pa",   "&Esci",
+                                                     "&Salva",    "&Registra", "&Annulla"};
+    QTest::newRow("English") << true
+                             << QStringList{"&Header", "&Order", "&Notes", "E&dit",  "&Print",
+                                            "&Esc",    "&Save",  "&Save",  "&Cancel"};
+}
+
+void TestOrderLife::orderButtonsCarryTheirLetters()
+{
+    QFETCH(bool, english);
+    QFETCH(QStringList, captions);
+    if (english)
+        CaptionTable::english().apply(m_session->host.get());
+    const QStringList names = {"cmdTestata",        "cmdOrdine",   "cmdNote",
+                               "cmdModificaOrdine", "cmdStampa",   "cmdEsci",
+                               "cmdReset",          "cmdRegistra", "cmdAnnullaOrdine"};
+    QStringList shown;
+    for (const QString &name : names)
+        shown << m_session->find<FlatButton>(name)->text();
+    QCOMPARE(shown, captions);
+}
+
+void TestOrderLife::theLinesWithoutTheMouse()
+{
+    OrderScreen &s = *m_session;
+    s.openLines();
+    s.typeLine(QStringLiteral("AB12"), {QStringLiteral("1")});
+    // Alt+S while a quantity is typed: the copy is saved with it.
+    auto *grid = s.find<LinesGrid>(QStringLiteral("grdDati"));
+    grid->setCurrentIndex(model()->index(0, Col::FirstSize));
+    s.type(QStringLiteral("42"));
+    s.press(Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(stored(QStringLiteral("ORDNETC"), "NETC_QTATAGLIE1"), QStringList{"42"});
+
+    // Ctrl+Tab leaves the grid for the buttons under it; Enter presses the focused one.
+    s.press(Qt::Key_F1);
+    s.press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(s.focusName(), QStringLiteral("cmdf2"));
+    s.press(Qt::Key_Return);
+    QTRY_COMPARE(model()->text(1, Col::Articolo), QStringLiteral("AB12"));
+
+    // The copied line goes again; then the summary and Registra by their letters.
+    grid->setFocus();
+    s.press(Qt::Key_F5);
+    s.press(Qt::Key_Delete);
+    s.press(Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(s.host->visiblePanel(), QStringLiteral("frmRegistra"));
+    s.press(Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(s.host->visiblePanel(), QStringLiteral("frmMostraMenu"));
+    QCOMPARE(stored(QStringLiteral("ORDNETT"), "count(*)"), QStringList{"1"});
 }
 
 QTEST_MAIN(TestOrderLife)

@@ -49,7 +49,8 @@ void TestCaptions::englishTableIsComplete()
 {
     QFETCH(int, number);
     QFETCH(QString, text);
-    QCOMPARE(CaptionTable::english().size(), 185);
+    // The 185 texts every window of the program had from the start, and the 6 of size runs.
+    QCOMPARE(CaptionTable::english().size(), 185 + 6);
     QCOMPARE(CaptionTable::english().text(number), text);
 }
 
