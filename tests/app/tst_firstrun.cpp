@@ -4,6 +4,7 @@
 #include "globali.h"
 #include "instanceguard.h"
 #include "masterfixture.h"
+#include "mnemonics.h"
 #include "programwindows.h"
 #include "recordingmessages.h"
 #include "settingsstore.h"
@@ -131,7 +132,7 @@ void TestFirstRun::firstRunListsTheAgentsAndKeepsTheLanguage()
     MainWindow &main = windows.main();
     QVERIFY(main.isVisible());
     QCOMPARE(storedLanguage(), language);
-    QCOMPARE(button(&main, "flbNuovo")->text(),
+    QCOMPARE(Mnemonics::plain(button(&main, "flbNuovo")->text()),
              english ? QStringLiteral("New Order") : QStringLiteral("Nuovo Ordine"));
     QCOMPARE(main.findChild<QCheckBox *>(QStringLiteral("chkLingua_0"))->isChecked(), !english);
     QCOMPARE(main.findChild<QCheckBox *>(QStringLiteral("chkLingua_1"))->isChecked(), english);

@@ -45,12 +45,14 @@ void TestCaptions::englishTableIsComplete_data()
     QTest::newRow("gap in the numbering") << 13 << QString();
 }
 
+// The 185 texts every window of the program had from the start, and the 6 of size runs.
+constexpr qsizetype builtInCount = 185 + 6;
+
 void TestCaptions::englishTableIsComplete()
 {
     QFETCH(int, number);
     QFETCH(QString, text);
-    // The 185 texts every window of the program had from the start, and the 6 of size runs.
-    QCOMPARE(CaptionTable::english().size(), 185 + 6);
+    QCOMPARE(CaptionTable::english().size(), builtInCount);
     QCOMPARE(CaptionTable::english().text(number), text);
 }
 
@@ -80,7 +82,7 @@ void TestCaptions::installedTableComesFirst()
     const CaptionTable table = CaptionTable::load(path);
     QCOMPARE(table.text(1), first);
     // Numbers the installed file lacks keep their built-in text.
-    QCOMPARE(table.size(), 185);
+    QCOMPARE(table.size(), builtInCount);
     QCOMPARE(table.text(4), CaptionTable::english().text(4));
 }
 
