@@ -7,8 +7,8 @@
 #include "globali.h"
 #include "lookupopener.h"
 #include "messages.h"
+#include "mnemonics.h"
 #include "settingsnames.h"
-#include "sizerunswindow.h"
 #include "settingsstore.h"
 #include "sizerunswindow.h"
 #include "sqlfunctions.h"
@@ -148,6 +148,12 @@ void SettingsPanel::buildForm()
         named(new FlatButton(QStringLiteral("Annulla"), this), "cmdAnnullaSettaggi", 307);
     auto *sizeRuns =
         named(new FlatButton(QStringLiteral("Serie taglie"), this), "cmdSerieTaglie", 2607);
+    // Alt+letter presses each button of the panel.
+    Mnemonics::assign(compact, u'D', u'D');
+    Mnemonics::assign(sizeRuns, u'R', u'R');
+    Mnemonics::assign(m_cmdModifica, u'M', u'E');
+    Mnemonics::assign(m_cmdSalva, u'S', u'S');
+    Mnemonics::assign(cancel, u'A', u'C');
     connect(compact, &FlatButton::clicked, this, &SettingsPanel::Command2_Click);
     connect(sizeRuns, &FlatButton::clicked, this, &SettingsPanel::cmdSerieTaglie_Click);
     connect(m_cmdModifica, &FlatButton::clicked, this, &SettingsPanel::cmdModificaSettaggi_Click);

@@ -85,6 +85,7 @@ private:
         if (index < 0 || index >= m_sets.size())
             return;
         int column = 0;
+        QWidget *previous = m_name; // Tab goes from the name through the sizes to OK
         for (std::size_t position = 0; position < m_boxes.size(); ++position) {
             const QString label = m_sets.at(index).labels.at(position);
             if (label.isEmpty())
@@ -97,8 +98,11 @@ private:
             m_sizes->addWidget(new QLabel(label, this), 0, column, Qt::AlignHCenter);
             m_sizes->addWidget(box, 1, column);
             m_boxes[position] = box;
+            setTabOrder(previous, box);
+            previous = box;
             ++column;
         }
+        setTabOrder(previous, m_ok);
         updateOk();
     }
 
