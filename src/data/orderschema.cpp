@@ -185,9 +185,10 @@ std::expected<void, DbError> addStatisticsIndexes(const QSqlDatabase &db)
     };
     const QList<Index> indexes{
         {QStringLiteral("ordnetc_cliente"), QStringLiteral("ORDNETC (NETT_CLIENTE)")},
+        // The order number makes them cover the search for the orders of an article or colour.
         {QStringLiteral("ordnetc_articolo"),
-         QStringLiteral("ORDNETC (NETC_ARTICOLO, NETC_COLORE)")},
-        {QStringLiteral("ordnetc_colore"), QStringLiteral("ORDNETC (NETC_COLORE)")},
+         QStringLiteral("ORDNETC (NETC_ARTICOLO, NETC_COLORE, NETT_RIFORDINE)")},
+        {QStringLiteral("ordnetc_colore"), QStringLiteral("ORDNETC (NETC_COLORE, NETT_RIFORDINE)")},
         {QStringLiteral("ordnett_cliente"),
          QStringLiteral("ORDNETT (NETT_CLIENTE, NETT_STAGIONE)")}};
     QStringList missing;
