@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace {
@@ -149,6 +150,65 @@ MessageText readError(const QString &detail)
             QStringLiteral("Database error (statistics): ") + detail};
 }
 
+// The master data's name of each code ("" for a code it lacks): the first row of the code,
+// as a scan of the table meets it. Customers of the enterprise and agent, or articles of the
+// enterprise and season.
+std::expected<QList<QString>, QString> namesOf(sqlite3 *master, bool customers,
+                                               const QByteArray &enterprise,
+                                               const QByteArray &agentOrSeason,
+                                               const QList<QByteArray> &codes)
+{
+    // A lookup costs some twenty rows of a scan: past a few thousand codes, reading all the
+    // rows once and keeping the names asked for is faster.
+    constexpr qsizetype mostLookups = 5000;
+    QList<QString> names(codes.size());
+    if (codes.size() <= mostLookups) {
+        RawStatement statement(
+            master, customers ? "SELECT ragionesociale FROM clienti WHERE ditta = ?1 AND "
+                                "agente = ?2 AND conto = ?3 ORDER BY rowid LIMIT 1"
+                              : "SELECT Descrizione FROM Articoli WHERE Ditta = ?1 AND "
+                                "Stagione = ?2 AND Articolo = ?3 ORDER BY rowid LIMIT 1");
+        statement.bind(1, enterprise);
+        statement.bind(2, agentOrSeason);
+        // In the order of the codes the lookups walk the index and the table forwards.
+        QList<qsizetype> byCode(codes.size());
+        std::iota(byCode.begin(), byCode.end(), 0);
+        std::ranges::sort(byCode,
+                          [&codes](qsizetype a, qsizetype b) { return codes.at(a) < codes.at(b); });
+        for (const qsizetype row : std::as_const(byCode)) {
+            statement.bind(3, codes.at(row));
+            if (statement.next())
+                names[row] = QString::fromUtf8(statement.bytes(0));
+            if (!statement.error().isEmpty())
+                return std::unexpected(statement.error());
+            statement.reset();
+        }
+        return names;
+    }
+    QHash<QByteArray, QList<qsizetype>> wanted; // an article at two prices has two rows
+    for (qsizetype row = 0; row < codes.size(); ++row)
+        wanted[codes.at(row)] << row;
+    RawStatement statement(master, customers ? "SELECT conto, ragionesociale FROM clienti "
+                                               "WHERE ditta = ?1 AND agente = ?2"
+                                             : "SELECT Articolo, Descrizione FROM Articoli "
+                                               "WHERE Ditta = ?1 AND Stagione = ?2");
+    statement.bind(1, enterprise);
+    statement.bind(2, agentOrSeason);
+    QByteArray scratch;
+    while (!wanted.isEmpty() && statement.next()) {
+        const auto found = wanted.constFind(lookupKey(statement.text(0), scratch));
+        if (found == wanted.cend())
+            continue;
+        const QString name = QString::fromUtf8(statement.bytes(1));
+        for (const qsizetype row : *found)
+            names[row] = name;
+        wanted.erase(found);
+    }
+    if (!statement.error().isEmpty())
+        return std::unexpected(statement.error());
+    return names;
+}
+
 bool stateChosen(const QList<OrderState> &states, bool inviaAMirvol, bool flagParziale)
 {
     const std::optional<OrderState> state = OrderRules::stateOf(inviaAMirvol, flagParziale);
@@ -194,6 +254,7 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
                                     std::stop_token stop) const
 {
     auto connection = DbConnection::open(m_ordiniPath);
+
     if (!connection)
         return std::unexpected(readError(connection.error().message));
     sqlite3 *db = rawHandle(*connection);
@@ -202,6 +263,11 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
 
     // Without the indexes (a file on a read-only medium) the ranking is the same, only slower.
     (void)OrderSchema::addStatisticsIndexes(connection->database());
+    // A pass over every line reads the file faster through a mapping than by copying each
+    // page out of the system's cache; the few lines of a filter are faster copied, as
+    // mapping them in costs more than reading them.
+    if (!filter.article && !filter.customer && !filter.colour)
+        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
 
     const QByteArray from = StoredDate::DataInNumero(filter.from).toUtf8();
     const QByteArray to = StoredDate::DataInNumero(filter.to).toUtf8();
@@ -267,13 +333,14 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
         // Asking for the stop now and then costs nothing beside reading the lines.
         if ((++read & 0xfff) == 0 && stop.stop_requested())
             return std::unexpected(MessageText{});
+        // The period first: in a short one most lines end here, before any lookup.
+        const char *date = lines.text(4);
+        if (compareFolded(date, from) < 0 || compareFolded(date, to) > 0)
+            continue;
         const auto header = headers.find(lookupKey(lines.text(0), scratch));
         if (header == headers.end() || compareFolded(lines.text(1), header->enterprise) != 0 ||
             compareFolded(lines.text(2), header->season) != 0 ||
             compareFolded(lines.text(3), header->customer) != 0)
-            continue;
-        const char *date = lines.text(4);
-        if (compareFolded(date, from) < 0 || compareFolded(date, to) > 0)
             continue;
         if (!header->counted) {
             header->counted = true;
@@ -400,8 +467,11 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
     // stops it.
     const qsizetype named =
         filter.top > 0 ? std::min<qsizetype>(filter.top, ranked.size()) : ranked.size();
+    QList<QByteArray> codes;
+    codes.reserve(named);
+    for (qsizetype row = 0; row < named; ++row)
+        codes << ranked.at(row).code;
     QList<QString> names;
-    names.reserve(named);
     {
         const auto masterError = [this](const QString &detail) {
             return std::unexpected(
@@ -414,21 +484,11 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
         if (!anagrafica)
             return masterError(QStringLiteral("not an SQLite connection"));
         const bool customers = kind == StatisticsKind::Customers;
-        // The first row of a code, as a scan of the table would meet it.
-        RawStatement statement(
-            anagrafica, customers ? "SELECT ragionesociale FROM clienti WHERE ditta = ?1 "
-                                    "AND agente = ?2 AND conto = ?3 ORDER BY rowid LIMIT 1"
-                                  : "SELECT Descrizione FROM Articoli WHERE Ditta = ?1 AND "
-                                    "Stagione = ?2 AND Articolo = ?3 ORDER BY rowid LIMIT 1");
-        statement.bind(1, m_state.enterprise);
-        statement.bind(2, customers ? m_state.agent : m_state.season);
-        for (qsizetype row = 0; row < named; ++row) {
-            statement.bind(3, ranked.at(row).code);
-            names << (statement.next() ? QString::fromUtf8(statement.bytes(0)) : QString());
-            if (!statement.error().isEmpty())
-                return masterError(statement.error());
-            statement.reset();
-        }
+        auto read = namesOf(anagrafica, customers, m_state.enterprise.toUtf8(),
+                            (customers ? m_state.agent : m_state.season).toUtf8(), codes);
+        if (!read)
+            return masterError(read.error());
+        names = std::move(*read);
     }
 
     StatisticsResult result;
