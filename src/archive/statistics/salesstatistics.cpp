@@ -293,12 +293,13 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
             statement.bind(3, *filter.article);
         if (filter.colour)
             statement.bind(4, *filter.colour);
+        const QByteArray season = folded(filter.season.toUtf8()); // shared by every header
         while (statement.next()) {
             if (!stateChosen(filter.states, statement.integer(3) != 0, statement.integer(4) != 0))
                 continue;
             headers.insert(folded(statement.bytes(0)),
-                           Header{folded(statement.bytes(1)), folded(filter.season.toUtf8()),
-                                  folded(statement.bytes(2)), statement.bytes(5)});
+                           Header{folded(statement.bytes(1)), season, folded(statement.bytes(2)),
+                                  statement.bytes(5)});
         }
         if (!statement.error().isEmpty())
             return std::unexpected(readError(statement.error()));
