@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 dir="${1:-${LORVANE_BENCH_DIR:-/tmp/big}}"
 build=build
 benches=(bench_lookup bench_archive bench_transmission bench_print bench_statistics
-  bench_masterdata bench_consultation)
+  bench_statisticsface bench_masterdata bench_consultation)
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -45,6 +45,7 @@ run bench_archive "$build/bench/archive/bench_archive"
 run bench_transmission "$build/bench/transmission/bench_transmission" "$dir"
 run bench_print "$build/bench/print/bench_print"
 run bench_statistics "$build/bench/statistics/bench_statistics" "$dir"
+run bench_statisticsface "$build/bench/statistics/bench_statisticsface" "$dir"
 run bench_masterdata "$build/bench/masterdata/bench_masterdata" --data-dir "$dir"
 run bench_consultation "$build/bench/consultation/bench_consultation" --data-dir "$dir" \
   --article "$article"
