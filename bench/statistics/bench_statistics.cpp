@@ -15,13 +15,13 @@
 //       lorvane-demo --customers 100000 --order-lines 1000000; without one, such a folder is
 //       made in a temporary place.
 
+#include "benchfolder.h"
 #include "benchgoal.h"
 #include "datafolder.h"
 #include "dbconnection.h"
 #include "demodatagenerator.h"
 #include "globali.h"
 #include "salesstatistics.h"
-#include "settingsstore.h"
 #include "sql.h"
 #include "storeddate.h"
 
@@ -181,13 +181,10 @@ int main(int argc, char *argv[])
         folderPath = temporary.path();
     }
     const DataFolder folder(folderPath);
-    auto settings = SettingsStore::read(folder.ordiniPath(), QStringLiteral("IT"));
-    if (!settings || !*settings)
+    const std::optional<Globali> read = settingsOf(folder);
+    if (!read)
         fail(QStringLiteral("no settings in %1").arg(folder.ordiniPath()));
-    Globali state;
-    state.enterprise = (*settings)->enterprise;
-    state.agent = (*settings)->agent.value_or(QString());
-    state.season = (*settings)->season;
+    const Globali &state = *read;
 
     StatisticsFilter all;
     all.season = state.season;

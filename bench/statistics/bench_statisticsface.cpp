@@ -6,12 +6,12 @@
 //
 //   bench_statisticsface DATA_DIR [--runs N]
 
+#include "benchfolder.h"
 #include "benchgoal.h"
 #include "clock.h"
 #include "datafolder.h"
 #include "globali.h"
 #include "printedmessages.h"
-#include "settingsstore.h"
 #include "statisticsface.h"
 
 #include <QApplication>
@@ -58,20 +58,16 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.process(application);
     const DataFolder folder(parser.positionalArguments().value(0));
-    auto settings = SettingsStore::read(folder.ordiniPath(), QStringLiteral("IT"));
-    if (!settings || !*settings) {
+    std::optional<Globali> state = settingsOf(folder);
+    if (!state) {
         std::fprintf(stderr, "bench_statisticsface: no settings in %s\n",
                      qPrintable(folder.ordiniPath()));
         return 1;
     }
-    Globali state;
-    state.enterprise = (*settings)->enterprise;
-    state.agent = (*settings)->agent.value_or(QString());
-    state.season = (*settings)->season;
     PrintedMessages messages;
     const SystemClock clock;
 
-    StatisticsFace face(folder, state, messages, clock);
+    StatisticsFace face(folder, *state, messages, clock);
     face.resize(1000, 700);
     face.show();
     face.open();
