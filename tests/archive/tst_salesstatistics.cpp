@@ -324,6 +324,60 @@ private slots:
         QCOMPARE(indexes->toInt(), 4);
     }
 
+    // A ranking of thousands of customers reads their names in one pass over the master
+    // data rather than one by one: each row still gets its own name, the first row of a code
+    // wins, and a code the master data lacks stays without one.
+    void namesOfThousandsOfRows()
+    {
+        const QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        Globali state;
+        writeStatisticsFixture(folder, state);
+        const QString numbers = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) ");
+        {
+            auto master = DbConnection::open(folder.anagraficaPath());
+            QVERIFY_OK(master);
+            QVERIFY_OK(Sql::exec(master->database(),
+                                 numbers + u"INSERT INTO clienti (ditta, agente, conto, "
+                                           u"ragionesociale) SELECT 'D1', 'A01', "
+                                           u"printf('K%05d', i), 'Name ' || i FROM n "
+                                           u"WHERE i <> 7"));
+            QVERIFY_OK(Sql::exec(master->database(),
+                                 QStringLiteral("INSERT INTO clienti (ditta, agente, conto, "
+                                                "ragionesociale) VALUES ('D1', 'A01', 'K00003', "
+                                                "'Later row')")));
+        }
+        auto orders = DbConnection::open(folder.ordiniPath());
+        QVERIFY_OK(orders);
+        const QString date = StoredDate::DataInNumero(QDate(2027, 2, 1));
+        QVERIFY_OK(Sql::exec(orders->database(),
+                             numbers + u"INSERT INTO ORDNETT (Ditta, NETT_CLIENTE, NETT_STAGIONE, "
+                                       u"NETT_RIFORDINE, NETT_DATARIFORDINE) SELECT 'D1', "
+                                       u"printf('K%05d', i), 'PE27', printf('K%05d', i), :d "
+                                       u"FROM n",
+                             {{"d", date}}));
+        QVERIFY_OK(Sql::exec(orders->database(),
+                             numbers + u"INSERT INTO ORDNETC (Ditta, NETT_CLIENTE, NETT_STAGIONE, "
+                                       u"NETT_RIFORDINE, NETT_DATARIFORDINE, NETC_ARTICOLO, "
+                                       u"TOTALEQTA, NETC_PREZZO) SELECT 'D1', printf('K%05d', i), "
+                                       u"'PE27', printf('K%05d', i), :d, 'A1', i + 1000, 1 FROM n",
+                             {{"d", date}}));
+        auto result = SalesStatistics(folder.ordiniPath(), folder.anagraficaPath(), state)
+                          .CalcolaStatistiche(StatisticsKind::Customers, allStates());
+        QVERIFY(result);
+        QCOMPARE(result->rows.size(), 6009);
+        QHash<QString, QString> names;
+        for (const StatisticsRow &row : result->rows)
+            names.insert(row.code, row.description);
+        QCOMPARE(names.value(QStringLiteral("K05999")), QStringLiteral("Name 5999"));
+        QCOMPARE(names.value(QStringLiteral("K00000")), QStringLiteral("Name 0"));
+        QCOMPARE(names.value(QStringLiteral("K00003")), QStringLiteral("Name 3"));
+        QCOMPARE(names.value(QStringLiteral("K00007")), QString());
+        QCOMPARE(names.value(QStringLiteral("C1")), QStringLiteral("Alfa Moda"));
+        QCOMPARE(result->rows.first().description, QStringLiteral("Name 5999"));
+    }
+
     void namesAverageTopAndTotals()
     {
         StatisticsFilter filter = allStates();
