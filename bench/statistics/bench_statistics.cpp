@@ -25,7 +25,6 @@
 #include "sql.h"
 #include "storeddate.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -158,17 +157,11 @@ QString classicCopy(const QString &ordiniPath, const QString &folder)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("DATA_DIR"), QStringLiteral("benchmark folder"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("runs per case"),
-                                        QStringLiteral("N"), QStringLiteral("5"));
-    parser.addOption(runsOption);
-    parser.addHelpOption();
-    parser.process(application);
-    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const BenchArguments arguments = benchArguments(application, "runs per case", 5);
+    const int runs = arguments.runs;
 
     QTemporaryDir temporary;
-    QString folderPath = parser.positionalArguments().value(0);
+    QString folderPath = arguments.folder;
     if (folderPath.isEmpty()) {
         std::printf("writing 1 000 000 order lines into %s ...\n", qPrintable(temporary.path()));
         std::fflush(stdout);

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCommandLineParser>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -50,14 +49,8 @@ bool report(const QByteArray &what)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("DATA_DIR"), QStringLiteral("benchmark folder"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("rankings"),
-                                        QStringLiteral("N"), QStringLiteral("6"));
-    parser.addOption(runsOption);
-    parser.addHelpOption();
-    parser.process(application);
-    const DataFolder folder(parser.positionalArguments().value(0));
+    const BenchArguments arguments = benchArguments(application, "rankings", 6);
+    const DataFolder folder(arguments.folder);
     std::optional<Globali> state = settingsOf(folder);
     if (!state) {
         std::fprintf(stderr, "bench_statisticsface: no settings in %s\n",
@@ -79,7 +72,7 @@ int main(int argc, char *argv[])
         face.findChild<QCheckBox *>(QLatin1StringView(box))->setChecked(true);
     QApplication::processEvents();
     bool met = report("face shown, no ranking yet");
-    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const int runs = arguments.runs;
     for (int run = 1; run <= runs; ++run) {
         const bool customers = run % 2 == 1;
         if (customers)
