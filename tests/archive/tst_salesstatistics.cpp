@@ -367,6 +367,8 @@ private slots:
                           .CalcolaStatistiche(StatisticsKind::Customers, allStates());
         QVERIFY(result);
         QCOMPARE(result->rows.size(), 6009);
+        // Orders met before all headers were read at once are not counted twice.
+        QCOMPARE(result->orderCount, 6010);
         QHash<QString, QString> names;
         for (const StatisticsRow &row : result->rows)
             names.insert(row.code, row.description);
