@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <numeric>
 #include <sqlite3.h>
 
@@ -108,7 +107,6 @@ struct Header {
     QByteArray season;     // folded
     QByteArray customer;   // folded
     QByteArray customerName;
-    bool chosen = true; // of the season and in a chosen state
     bool counted = false;
     qsizetype group = -1; // the customer group of its lines, once known
 };
@@ -242,115 +240,6 @@ std::expected<bool, QString> anyOrderInPeriod(sqlite3 *db, const StatisticsFilte
     return false;
 }
 
-// The headers of the orders that lines may join, by folded number: the season's orders in
-// the chosen states. A filter on a customer, an article or a colour reads them at once
-// through the indexes; otherwise they are read as lines ask for them, and all at once when
-// so many are asked for that one pass costs less (a short period needs a few of them only).
-class Headers final {
-public:
-    Headers(sqlite3 *db, const StatisticsFilter &filter)
-        : m_db(db)
-        , m_filter(filter)
-        , m_season(folded(filter.season.toUtf8()))
-    {}
-
-    // Reads them all when a filter narrows them.
-    std::expected<void, QString> prepare()
-    {
-        if (m_filter.customer || m_filter.article || m_filter.colour)
-            return readAll();
-        return {};
-    }
-
-    // The header of a number; nullptr when no header of the season in a chosen state has it.
-    std::expected<Header *, QString> find(const QByteArray &number)
-    {
-        auto found = m_headers.find(number);
-        if (found == m_headers.end() && !m_all) {
-            if (m_lookups == mostLookups) {
-                if (auto read = readAll(); !read)
-                    return std::unexpected(read.error());
-            } else {
-                ++m_lookups;
-                if (auto read = readOne(number); !read)
-                    return std::unexpected(read.error());
-            }
-            found = m_headers.find(number);
-        }
-        return found == m_headers.end() || !found->chosen ? nullptr : &*found;
-    }
-
-private:
-    // A lookup costs some ten headers of a pass over them all.
-    static constexpr int mostLookups = 2000;
-
-    void keep(QByteArray number, const RawStatement &row, int column)
-    {
-        Header header{folded(row.bytes(column)), m_season, folded(row.bytes(column + 1)),
-                      row.bytes(column + 4)};
-        header.chosen = stateChosen(m_filter.states, row.integer(column + 2) != 0,
-                                    row.integer(column + 3) != 0);
-        // Headers read before keep what their lines have counted.
-        if (!m_headers.contains(number))
-            m_headers.insert(std::move(number), header);
-    }
-
-    std::expected<void, QString> readOne(const QByteArray &number)
-    {
-        if (!m_one) {
-            m_one = std::make_unique<RawStatement>(
-                m_db, "SELECT Ditta, NETT_CLIENTE, InviaAMirvol, FlagParziale, Desc_Cliente FROM "
-                      "ORDNETT WHERE NETT_RIFORDINE = ?1 AND NETT_STAGIONE = ?2");
-            m_one->bind(2, m_filter.season);
-        }
-        m_one->bind(1, number);
-        // The number may point into the line just read: the key is a copy.
-        QByteArray key(number.constData(), number.size());
-        if (m_one->next())
-            keep(std::move(key), *m_one, 0);
-        else
-            m_headers.insert(std::move(key), Header{{}, {}, {}, {}, false});
-        if (!m_one->error().isEmpty())
-            return std::unexpected(m_one->error());
-        m_one->reset();
-        return {};
-    }
-
-    std::expected<void, QString> readAll()
-    {
-        QByteArray sql = "SELECT NETT_RIFORDINE, Ditta, NETT_CLIENTE, InviaAMirvol, FlagParziale, "
-                         "Desc_Cliente FROM ORDNETT WHERE NETT_STAGIONE = ?1";
-        if (m_filter.customer)
-            sql += " AND NETT_CLIENTE = ?2";
-        else if (m_filter.article || m_filter.colour)
-            sql += QByteArray(" AND NETT_RIFORDINE IN (SELECT NETT_RIFORDINE FROM ORDNETC WHERE ") +
-                   (m_filter.article ? "NETC_ARTICOLO = ?3" : "1") +
-                   (m_filter.colour ? " AND NETC_COLORE = ?4)" : ")");
-        RawStatement statement(m_db, sql.constData());
-        statement.bind(1, m_filter.season);
-        if (m_filter.customer)
-            statement.bind(2, *m_filter.customer);
-        if (m_filter.article)
-            statement.bind(3, *m_filter.article);
-        if (m_filter.colour)
-            statement.bind(4, *m_filter.colour);
-        while (statement.next())
-            keep(folded(statement.bytes(0)), statement, 1);
-        if (!statement.error().isEmpty())
-            return std::unexpected(statement.error());
-        m_all = true;
-        return {};
-    }
-
-    sqlite3 *m_db;
-    const StatisticsFilter &m_filter;
-    QByteArray m_season; // folded, shared by every header
-    QHash<QByteArray, Header> m_headers;
-    std::unique_ptr<RawStatement> m_one; // the lookup of one number
-    int m_lookups = 0;
-    bool m_all = false;
-};
-
 } // namespace
 
 SalesStatistics::SalesStatistics(QString ordiniPath, QString anagraficaPath, const Globali &state)
@@ -383,9 +272,38 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
     const QByteArray from = StoredDate::DataInNumero(filter.from).toUtf8();
     const QByteArray to = StoredDate::DataInNumero(filter.to).toUtf8();
 
-    Headers headers(db, filter);
-    if (auto loaded = headers.prepare(); !loaded)
-        return std::unexpected(readError(loaded.error()));
+    // The headers of the season's orders in the chosen states, by number: those of the
+    // chosen customer, or those holding lines of the chosen article or colour, found through
+    // the indexes of the lines.
+    QHash<QByteArray, Header> headers;
+    {
+        QByteArray sql = "SELECT NETT_RIFORDINE, Ditta, NETT_CLIENTE, InviaAMirvol, FlagParziale, "
+                         "Desc_Cliente FROM ORDNETT WHERE NETT_STAGIONE = ?1";
+        if (filter.customer)
+            sql += " AND NETT_CLIENTE = ?2";
+        else if (filter.article || filter.colour)
+            sql += QByteArray(" AND NETT_RIFORDINE IN (SELECT NETT_RIFORDINE FROM ORDNETC WHERE ") +
+                   (filter.article ? "NETC_ARTICOLO = ?3" : "1") +
+                   (filter.colour ? " AND NETC_COLORE = ?4)" : ")");
+        RawStatement statement(db, sql.constData());
+        statement.bind(1, filter.season);
+        if (filter.customer)
+            statement.bind(2, *filter.customer);
+        if (filter.article)
+            statement.bind(3, *filter.article);
+        if (filter.colour)
+            statement.bind(4, *filter.colour);
+        const QByteArray season = folded(filter.season.toUtf8()); // shared by every header
+        while (statement.next()) {
+            if (!stateChosen(filter.states, statement.integer(3) != 0, statement.integer(4) != 0))
+                continue;
+            headers.insert(folded(statement.bytes(0)),
+                           Header{folded(statement.bytes(1)), season, folded(statement.bytes(2)),
+                                  statement.bytes(5)});
+        }
+        if (!statement.error().isEmpty())
+            return std::unexpected(readError(statement.error()));
+    }
 
     // Season and period are compared here rather than by the database: its case-blind
     // text comparisons cost more than the whole pass.
@@ -420,11 +338,8 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
         const char *date = lines.text(4);
         if (compareFolded(date, from) < 0 || compareFolded(date, to) > 0)
             continue;
-        auto found = headers.find(lookupKey(lines.text(0), scratch));
-        if (!found)
-            return std::unexpected(readError(found.error()));
-        Header *header = *found;
-        if (!header || compareFolded(lines.text(1), header->enterprise) != 0 ||
+        const auto header = headers.find(lookupKey(lines.text(0), scratch));
+        if (header == headers.end() || compareFolded(lines.text(1), header->enterprise) != 0 ||
             compareFolded(lines.text(2), header->season) != 0 ||
             compareFolded(lines.text(3), header->customer) != 0)
             continue;
