@@ -1,8 +1,12 @@
-// Times the lookup window on a big master-data file: opening the customer list, a search
-// typed in the search box, and sorting by the name column both ways. Run by hand:
+// Times the lookup window on a big master-data file as the agent uses it: opening the
+// customer list, searches typed key by key into the search box (each key filters the list
+// again), sorting by a column's header, paging down. Each median stands beside its goal
+// (opening at most 10 ms; a typed key, a sort and the paging at most 100 ms, the time in which
+// an answer still feels immediate). Run by hand:
 //   bench_lookup [--customers N] [--others N] [--runs N] [--screenshots DIR]
 // It builds its own Anagrafica.mdb in a temporary folder.
 
+#include "benchgoal.h"
 #include "dbconnection.h"
 #include "globali.h"
 #include "lookupwindow.h"
@@ -153,12 +157,8 @@ bool fill(const QString &path, int customers, int others)
     return transaction->commit().has_value();
 }
 
-struct Timing {
-    double min = 0;
-    double median = 0;
-};
-
-Timing timed(int runs, const std::function<void()> &before, const std::function<void()> &step)
+// Median milliseconds of the step, each run after its preparation.
+double timed(int runs, const std::function<void()> &before, const std::function<void()> &step)
 {
     QList<double> times;
     for (int run = 0; run < runs; ++run) {
@@ -168,13 +168,15 @@ Timing timed(int runs, const std::function<void()> &before, const std::function<
         step();
         times << double(timer.nsecsElapsed()) / 1e6;
     }
-    std::sort(times.begin(), times.end());
-    return {times.first(), times.at(times.size() / 2)};
+    return median(times);
 }
 
-void report(const char *step, const Timing &timing, qint64 rows)
+bool report(const char *step, double ms, qint64 rows, double goal)
 {
-    std::printf("%-44s %9.2f %9.2f %9lld\n", step, timing.min, timing.median, rows);
+    const QByteArray figure =
+        QStringLiteral("%1 ms, %2 rows read").arg(ms, 0, 'f', 2).arg(rows).toUtf8();
+    const QByteArray goalText = QStringLiteral("<= %1 ms").arg(goal).toUtf8();
+    return printGoal(step, figure.constData(), ms, goalText.constData(), goal);
 }
 
 void clickHeader(QTableView *grid, int section)
@@ -182,17 +184,6 @@ void clickHeader(QTableView *grid, int section)
     QHeaderView *header = grid->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(section) + 10, header->height() / 2));
-}
-
-qint64 countRows(const QString &path, const QString &where)
-{
-    auto db = DbConnection::open(path);
-    if (!db)
-        return -1;
-    auto count =
-        Sql::scalar(db->database(),
-                    u"SELECT COUNT(*) FROM clienti WHERE ditta = 'TL' AND agente = 'A01'" + where);
-    return count ? count->toLongLong() : -1;
 }
 
 } // namespace
@@ -247,98 +238,78 @@ int main(int argc, char *argv[])
     auto *search = window.findChild<QLineEdit *>(QStringLiteral("txtCodice"));
     window.cmdEsciZoom_Click();
 
-    std::printf("%-44s %9s %9s %9s\n", "step (ms)", "min", "median", "rows");
-    std::printf("%-44s %9lld %9s %9s\n", "first open, window built", first, "", "");
+    std::printf("first open, window built: %lld ms; medians of %d runs\n", first, runs);
+    constexpr double openGoal = 10;
+    constexpr double answerGoal = 100;
+    const auto rows = [grid] {
+        return grid->model()->rowCount();
+    };
     const auto reopen = [&] {
-        if (!window.isVisible())
-            window.start(request);
+        window.cmdEsciZoom_Click();
+        window.start(request);
         window.repaint();
     };
-    const auto open = timed(
+    bool met = true;
+    const double open = timed(
         runs, [&] { window.cmdEsciZoom_Click(); },
         [&] {
             window.start(request);
             window.repaint();
         });
-    report("open the customer list", open, countRows(path, {}));
+    met &= report("open the customer list", open, rows(), openGoal);
 
-    const auto searchCode = timed(
-        runs,
-        [&] {
-            reopen();
-            search->setText(QStringLiteral("12"));
-        },
-        [&] {
-            QTest::keyClick(search, Qt::Key_Return);
-            window.repaint();
-        });
-    report("Enter with \"12\" (code column)", searchCode,
-           countRows(path, QStringLiteral(" AND conto LIKE '12%'")));
+    // Each key typed filters the list again, as the agent sees it.
+    const auto typing = [&](const char *step, int column, const QString &text) {
+        const double perKey = timed(
+                                  runs,
+                                  [&] {
+                                      reopen();
+                                      if (column != 0)
+                                          clickHeader(grid, column);
+                                      search->clear();
+                                  },
+                                  [&] {
+                                      for (const QChar key : text) {
+                                          QTest::keyClick(search, key.toLatin1());
+                                          window.repaint();
+                                      }
+                                  }) /
+                              double(text.size());
+        // A search that did not filter would time nothing.
+        const QString first = grid->model()->index(0, column).data().toString();
+        if (!first.startsWith(text, Qt::CaseInsensitive)) {
+            std::fprintf(stderr, "the list was not filtered by \"%s\": first row \"%s\"\n",
+                         qUtf8Printable(text), qUtf8Printable(first));
+            met = false;
+        }
+        met &= report(step, perKey, rows(), answerGoal);
+    };
+    typing("type \"12\" (code column), per key", 0, QStringLiteral("12"));
+    typing("type \"ross\" (name column), per key", 1, QStringLiteral("ross"));
 
-    const auto sortDown = timed(
-        runs,
-        [&] {
-            window.cmdEsciZoom_Click();
-            reopen();
-            state.sortAscending = false;
-        },
-        [&] {
-            clickHeader(grid, 1);
-            window.repaint();
-        });
-    report("click \"Ragione Sociale\" (descending)", sortDown, countRows(path, {}));
-    const auto sortUp = timed(
-        runs,
-        [&] {
-            window.cmdEsciZoom_Click();
-            reopen();
-            state.sortAscending = true;
-        },
-        [&] {
-            clickHeader(grid, 1);
-            window.repaint();
-        });
-    report("click it again (ascending)", sortUp, countRows(path, {}));
+    const auto sortBy = [&](const char *step, int column, bool ascending) {
+        const double ms = timed(
+            runs,
+            [&] {
+                reopen();
+                state.sortAscending = ascending;
+            },
+            [&] {
+                clickHeader(grid, column);
+                window.repaint();
+            });
+        met &= report(step, ms, rows(), answerGoal);
+    };
+    sortBy("click \"Ragione Sociale\" (descending)", 1, false);
+    sortBy("click it again (ascending)", 1, true);
+    sortBy("click \"Località\"", 3, true);
 
-    const auto searchName = timed(
-        runs,
-        [&] {
-            window.cmdEsciZoom_Click();
-            reopen();
-            clickHeader(grid, 1);
-            search->setText(QStringLiteral("ross"));
-        },
-        [&] {
-            QTest::keyClick(search, Qt::Key_Return);
-            window.repaint();
-        });
-    report("Enter with \"ross\" (name column)", searchName,
-           countRows(path, QStringLiteral(" AND ragionesociale LIKE 'ross%'")));
-
-    const auto sortTown = timed(
-        runs,
-        [&] {
-            window.cmdEsciZoom_Click();
-            reopen();
-        },
-        [&] {
-            clickHeader(grid, 3);
-            window.repaint();
-        });
-    report("click \"Località\" (no index)", sortTown, countRows(path, {}));
-
-    const auto scroll = timed(
-        runs,
-        [&] {
-            window.cmdEsciZoom_Click();
-            reopen();
-        },
-        [&] {
-            for (int page = 0; page < 40; ++page)
-                QTest::keyClick(grid, Qt::Key_PageDown);
-            window.repaint();
-        });
-    report("40 x PageDown from the top", scroll, grid->model()->rowCount());
+    const double scroll = timed(runs, reopen, [&] {
+        for (int page = 0; page < 40; ++page)
+            QTest::keyClick(grid, Qt::Key_PageDown);
+        window.repaint();
+    });
+    met &= report("40 x PageDown from the top", scroll, rows(), answerGoal);
 
     if (parser.isSet(screenshotsOption)) {
         const QString folder = parser.value(screenshotsOption);
@@ -357,5 +328,5 @@ int main(int argc, char *argv[])
         }
     }
     window.cmdEsciZoom_Click();
-    return 0;
+    return met ? 0 : 3;
 }

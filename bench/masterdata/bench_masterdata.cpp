@@ -1,13 +1,16 @@
 // Times the master-data questions of order entry on a big data folder and prints each
 // beside the same queries run straight through the SQLite C API, as a ratio:
-//   - the whole-order check of a 100-line order (four questions a line, the working table);
-//   - choosing a customer (LeggiCliente), once per choice as the order header asks it.
+//   - the whole-order check of a 100-line order (six questions a line: article, variant,
+//     colour, size set, size restriction, price; and the working table), goal at most 20 ms;
+//   - choosing a customer (LeggiCliente), once per choice as the order header asks it, goal
+//     at most twice the raw query.
 // Run by hand on a folder made by the demo generator, for example
 //   lorvane-demo --data-dir /tmp/big --customers 100000 --order-lines 1000000
 //   bench_masterdata --data-dir /tmp/big [--lines 100] [--runs 20]
 // The order check works on a new Ordini.mdb in a temporary folder; the data folder is only
 // read.
 
+#include "benchgoal.h"
 #include "datafolder.h"
 #include "dbconnection.h"
 #include "globali.h"
@@ -31,30 +34,37 @@
 namespace {
 
 struct Figures {
-    double min = 0;
-    double median = 0;
+    double ours = 0; // median milliseconds
+    double raw = 0;
 };
 
-// Milliseconds of each run of work, after one run to warm the page cache.
-Figures measure(int runs, const std::function<void()> &work)
+// Medians of interleaved runs of our work and the raw one, after one run of each to warm
+// the page cache.
+Figures measure(int runs, const std::function<void()> &ours, const std::function<void()> &raw)
 {
-    work();
-    QList<double> ms;
+    ours();
+    raw();
+    QList<double> oursMs;
+    QList<double> rawMs;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        ms << double(clock.nsecsElapsed()) / 1e6;
+        for (auto [work, ms] : {std::pair{&ours, &oursMs}, std::pair{&raw, &rawMs}}) {
+            QElapsedTimer clock;
+            clock.start();
+            (*work)();
+            *ms << double(clock.nsecsElapsed()) / 1e6;
+        }
     }
-    std::ranges::sort(ms);
-    return {ms.first(), ms.at(ms.size() / 2)};
+    return {median(oursMs), median(rawMs)};
 }
 
-void report(const char *what, const Figures &ours, const Figures &raw)
+void report(const char *what, const Figures &figures, const char *goal, double value, double limit)
 {
-    std::printf("%-44s median %8.3f ms (min %8.3f) | raw SQLite median %8.3f ms (min %8.3f) | "
-                "ratio %5.2f\n",
-                what, ours.median, ours.min, raw.median, raw.min, ours.median / raw.median);
+    const QByteArray figure = QStringLiteral("%1 ms, raw %2 ms (%3x)")
+                                  .arg(figures.ours, 0, 'f', 3)
+                                  .arg(figures.raw, 0, 'f', 3)
+                                  .arg(figures.ours / figures.raw, 0, 'f', 2)
+                                  .toUtf8();
+    printGoal(what, figure.constData(), value, goal, limit);
 }
 
 [[noreturn]] void die(const QString &why)
@@ -107,6 +117,7 @@ sqlite3 *openRaw(const QString &path)
 struct Line {
     QByteArray article;
     QByteArray colour;
+    int size = 1; // the first size the article is sold in, which receives the quantity
 };
 
 } // namespace
@@ -165,7 +176,7 @@ int main(int argc, char *argv[])
                                               "WHERE IdDitta = :ditta AND IdStagione = :stagione "
                                               "ORDER BY random()"),
                                who);
-        while (pairs && pairs->next() && lines.size() < lineCount)
+        while (pairs && pairs->next())
             lines << Line{pairs->value(0).toString().toUtf8(), pairs->value(1).toString().toUtf8()};
         auto codes = Sql::exec(master->database(),
                                QStringLiteral("SELECT conto FROM clienti WHERE ditta = :ditta AND "
@@ -174,10 +185,26 @@ int main(int argc, char *argv[])
         while (codes && codes->next())
             customers << codes->value(0).toString().toUtf8();
     }
+    const MasterDataQueries queries(big.anagraficaPath(), state);
+    // Lines of articles sold in at least one size, the quantity in the first of them: an
+    // order the check accepts.
+    QList<Line> sold;
+    for (Line line : std::as_const(lines)) {
+        if (sold.size() == lineCount)
+            break;
+        const auto sizes = queries.CaricaTaglie(QString::fromUtf8(line.article));
+        if (!sizes)
+            continue;
+        const auto first = std::ranges::find(sizes->available, true);
+        if (first == sizes->available.end())
+            continue;
+        line.size = int(first - sizes->available.begin()) + 1;
+        sold << line;
+    }
+    lines = sold;
     if (lines.size() < lineCount || customers.isEmpty())
         die(QStringLiteral("the data folder has too few articles or customers"));
 
-    const MasterDataQueries queries(big.anagraficaPath(), state);
     QTemporaryDir work;
     const DataFolder scratch(work.path());
     if (auto prepared = scratch.prepare(); !prepared)
@@ -196,8 +223,9 @@ int main(int argc, char *argv[])
             auto inserted = Sql::exec(
                 orders->database(),
                 QStringLiteral("INSERT INTO Temp_ordnetc (NETC_ARTICOLO, NETC_COLORE, "
-                               "NETC_QTATAGLIE1, TOTALEQTA, DESC_ART, DESC_Col) VALUES (:a, :c, "
-                               "'3', '3', :da, :dc)"),
+                               "NETC_QTATAGLIE%1, TOTALEQTA, DESC_ART, DESC_Col) VALUES (:a, :c, "
+                               "'3', '3', :da, :dc)")
+                    .arg(line.size),
                 {{QStringLiteral("a"), article},
                  {QStringLiteral("c"), colour},
                  {QStringLiteral("da"), articleText ? articleText->text : QString()},
@@ -209,18 +237,18 @@ int main(int argc, char *argv[])
 
     // The order check.
     const OrderCheck check(scratch.ordiniPath(), queries, state);
-    const Figures ours = measure(runs, [&] {
+    const auto ours = [&] {
         const auto result = check.run();
         if (!result || !result->valid)
             die(QStringLiteral("the order did not pass its check: ") +
                 (result ? result->message.english : result.error()));
-    });
+    };
     sqlite3 *rawMaster = nullptr;
     sqlite3 *rawOrders = nullptr;
     const QByteArray enterprise = state.enterprise.toUtf8();
     const QByteArray season = state.season.toUtf8();
     const QByteArray priceList = state.priceList.toUtf8();
-    const Figures raw = measure(runs, [&] {
+    const auto raw = [&] {
         rawMaster = openRaw(big.anagraficaPath());
         rawOrders = openRaw(scratch.ordiniPath());
         {
@@ -240,6 +268,13 @@ int main(int argc, char *argv[])
                                 "VariantiTessuti.IdArticolo = ? AND VariantiTessuti.IdStagione "
                                 "= ? AND VariantiTessuti.IdVariante = ? ORDER BY "
                                 "VariantiTessuti.IdDitta = ? DESC LIMIT 1");
+            RawStatement sizeSet(rawMaster,
+                                 "SELECT Taglie.* FROM Taglie INNER JOIN Articoli ON "
+                                 "Taglie.TIPOTAG = Articoli.TipoTaglia AND Taglie.DITTA = "
+                                 "Articoli.Ditta WHERE Articoli.Articolo = ? AND Articoli.Ditta = "
+                                 "? ORDER BY Articoli.Stagione = ? DESC LIMIT 1");
+            RawStatement restriction(rawMaster, "SELECT * FROM ArticoliTaglie WHERE ARTICOLO = ? "
+                                                "AND DITTA = ? LIMIT 1");
             RawStatement price(rawMaster, "SELECT PrezzoEuro FROM Listini WHERE Ditta = ? AND "
                                           "Listino = ? AND Articolo = ? AND Stagione = ? LIMIT 1");
             read.firstRow({});
@@ -248,25 +283,28 @@ int main(int argc, char *argv[])
                 article.firstRow({enterprise, season, line.article});
                 variant.firstRow({line.colour, line.article, enterprise, season});
                 colour.firstRow({line.article, season, line.colour, enterprise});
+                sizeSet.firstRow({line.article, enterprise, season});
+                restriction.firstRow({line.article, enterprise});
                 price.firstRow({enterprise, priceList, line.article, season});
             }
             sqlite3_exec(rawOrders, "COMMIT", nullptr, nullptr, nullptr);
         }
         sqlite3_close(rawOrders);
         sqlite3_close(rawMaster);
-    });
+    };
+    const Figures check100 = measure(runs, ours, raw);
     const QByteArray title = QStringLiteral("order check, %1 lines").arg(lineCount).toUtf8();
-    report(title.constData(), ours, raw);
+    report(title.constData(), check100, "<= 20 ms", check100.ours, 20);
 
     // Choosing a customer: one LeggiCliente per choice, its own connection each time.
     qsizetype next = 0;
-    const Figures customerOurs = measure(runs, [&] {
+    const auto customerOurs = [&] {
         const QString code = QString::fromUtf8(customers.at(next++ % customers.size()));
         const auto details = queries.LeggiCliente(code);
         if (!details || !*details)
             die(QStringLiteral("customer not found: ") + code);
-    });
-    const Figures customerRaw = measure(runs, [&] {
+    };
+    const auto customerRaw = [&] {
         sqlite3 *db = openRaw(big.anagraficaPath());
         {
             RawStatement customer(db, "SELECT * FROM clienti WHERE ditta = ? AND conto = ? "
@@ -276,7 +314,8 @@ int main(int argc, char *argv[])
                 die(QStringLiteral("customer not found"));
         }
         sqlite3_close(db);
-    });
-    report("customer choice (LeggiCliente)", customerOurs, customerRaw);
+    };
+    const Figures choice = measure(runs, customerOurs, customerRaw);
+    report("customer choice (LeggiCliente)", choice, "<= 2x raw", choice.ours / choice.raw, 2);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "publishedfile.h"
 #include "reportlayout.h"
 #include "statisticscsv.h"
+#include "statisticsgridmodel.h"
 #include "statisticsreport.h"
 #include "statisticsrunner.h"
 #include "storeddate.h"
@@ -34,11 +35,13 @@
 #include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -96,14 +99,6 @@ QWidget *section(QLabel *title, const QList<QWidget *> &controls, QWidget *paren
     return box;
 }
 
-QStandardItem *cell(const QString &text, bool number)
-{
-    auto *item = new QStandardItem(text);
-    item->setEditable(false);
-    item->setTextAlignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    return item;
-}
-
 } // namespace
 
 StatisticsFace::StatisticsFace(const DataFolder &folder, Globali &state, Messages &messages,
@@ -119,7 +114,7 @@ StatisticsFace::StatisticsFace(const DataFolder &folder, Globali &state, Message
     connect(m_runner, &StatisticsRunner::succeeded, this, &StatisticsFace::showResult);
     connect(m_runner, &StatisticsRunner::failed, this, &StatisticsFace::showFailure);
 
-    m_model = new QStandardItemModel(this);
+    m_model = new StatisticsGridModel(this);
     m_flxStatistiche = named(new QTableView(this), "flxStatistiche");
     m_flxStatistiche->setModel(m_model);
     m_flxStatistiche->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -399,10 +394,7 @@ void StatisticsFace::run(StatisticsKind kind)
     m_Text12->setText(typed.colour);
     m_Text8->setText(typed.customer);
     if (!filter) {
-        m_result.reset();
-        m_model->setRowCount(0);
-        clearChart();
-        m_cmdEsportaCsv->setEnabled(false);
+        dropResult();
         m_messages.warn(filter.error().italian, filter.error().english);
         return;
     }
@@ -429,10 +421,7 @@ void StatisticsFace::flxStatistiche_Click(int column)
 
 void StatisticsFace::start(StatisticsSort sort, bool descending)
 {
-    m_result.reset();
-    m_model->setRowCount(0);
-    clearChart();
-    m_cmdEsportaCsv->setEnabled(false);
+    dropResult();
     showWaiting(true);
     m_runner->start(m_kind, m_filter, sort, descending, m_state);
 }
@@ -455,28 +444,8 @@ void StatisticsFace::showResult(const StatisticsResult &result)
 {
     showWaiting(false);
     m_result = result;
+    m_model->setResult(result, m_filter.top);
     const QLocale locale;
-    const QList<StatisticsRow> shown = result.shown(m_filter.top);
-    // A top 5 or 10 keeps its rows on screen even when fewer results fill them.
-    const qsizetype rows = m_filter.top > 0 ? m_filter.top : shown.size();
-    m_model->setRowCount(0);
-    for (qsizetype i = 0; i < rows; ++i) {
-        if (i >= shown.size()) {
-            QList<QStandardItem *> empty;
-            for (int column = 0; column < m_model->columnCount(); ++column)
-                empty << cell(QString(), false);
-            m_model->appendRow(empty);
-            continue;
-        }
-        const StatisticsRow &row = shown.at(i);
-        m_model->appendRow(
-            {cell(QString::number(i + 1), false), cell(row.code, false),
-             cell(row.description, false),
-             cell(OrderConfirmation::formatAmount(result.average(row), locale), true),
-             cell(QString::number(row.quantity, 'f', 0), true),
-             cell(OrderConfirmation::formatAmount(row.value, locale), true),
-             cell(QString(), false)});
-    }
     setTotals(QString::number(result.orderCount),
               OrderConfirmation::formatQuantity(result.totalQuantity, locale),
               OrderConfirmation::formatAmount(result.totalValue, locale));
@@ -487,9 +456,7 @@ void StatisticsFace::showResult(const StatisticsResult &result)
 void StatisticsFace::showFailure(const MessageText &message)
 {
     showWaiting(false);
-    m_result.reset();
-    m_model->setRowCount(0);
-    clearChart();
+    dropResult();
     setTotals(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
     m_messages.warn(message.italian, message.english);
 }
@@ -569,12 +536,7 @@ void StatisticsFace::layOutForKind()
 
 void StatisticsFace::layOutGrid(const QStringList &headings, const QList<int> &widths)
 {
-    m_model->clear();
-    m_model->setHorizontalHeaderLabels(headings);
-    for (int column = 3; column < std::min<int>(6, int(headings.size())); ++column)
-        m_model->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (int column = 0; column < 3; ++column)
-        m_model->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_model->setHeadings(headings);
     m_widths = widths;
     applyColumnWidths();
 }
@@ -610,10 +572,26 @@ bool StatisticsFace::eventFilter(QObject *watched, QEvent *event)
 
 void StatisticsFace::hideEvent(QHideEvent *event)
 {
-    // Leaving the face stops its work; a minimised window only waits.
-    if (!event->spontaneous())
+    // Leaving the face stops its work and lets its rows go (opening it again starts from an
+    // empty grid); a minimised window only waits.
+    if (!event->spontaneous()) {
         cancel();
+        dropResult();
+    }
     QGroupBox::hideEvent(event);
+}
+
+void StatisticsFace::dropResult()
+{
+    m_result.reset();
+    m_model->clearRows();
+    clearChart();
+    m_cmdEsportaCsv->setEnabled(false);
+#ifdef __GLIBC__
+    // A ranking of every customer leaves tens of megabytes of small blocks behind, in the
+    // worker's heap too; without this the process would keep them from the system.
+    malloc_trim(0);
+#endif
 }
 
 void StatisticsFace::cmdStat_Stampa_Click()

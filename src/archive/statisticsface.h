@@ -18,8 +18,8 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
+class StatisticsGridModel;
 class StatisticsRunner;
 struct Globali;
 
@@ -75,6 +75,8 @@ private:
     void start(StatisticsSort sort, bool descending);
     void showResult(const StatisticsResult &result);
     void showFailure(const MessageText &message);
+    // Lets the last result, its rows and its chart go, and gives their memory back.
+    void dropResult();
     void layOutGrid(const QStringList &headings, const QList<int> &widths);
     void layOutForKind();
     void applyColumnWidths();
@@ -126,7 +128,7 @@ private:
     FlatButton *m_cmdEsportaCsv = nullptr;
     QStackedWidget *m_pages = nullptr;
     QStackedWidget *m_gridArea = nullptr;
-    QStandardItemModel *m_model = nullptr;
+    StatisticsGridModel *m_model = nullptr;
     QTableView *m_flxStatistiche = nullptr;
     QLabel *m_lblWait = nullptr;
     QChart *m_chart = nullptr;

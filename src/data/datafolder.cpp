@@ -135,6 +135,10 @@ std::expected<void, DataFolderError> DataFolder::createOrderDatabase() const
             QFile::remove(work);
             return std::unexpected(cannotWrite(ordiniPath(), created.error().message));
         }
+        if (auto indexed = OrderSchema::addStatisticsIndexes(connection->database()); !indexed) {
+            QFile::remove(work);
+            return std::unexpected(cannotWrite(ordiniPath(), indexed.error().message));
+        }
     }
     // A journal of an earlier Ordini.mdb would be replayed into the new one.
     if (auto setAside = DatabaseFiles::setAsideCompanions(ordiniPath()); !setAside) {

@@ -177,6 +177,44 @@ TableDef serieTaglie()
                             "(Ditta, TipoTaglia, Nome)")}};
 }
 
+std::expected<void, DbError> addStatisticsIndexes(const QSqlDatabase &db)
+{
+    struct Index {
+        QString name;
+        QString definition;
+    };
+    const QList<Index> indexes{
+        {QStringLiteral("ordnetc_cliente"), QStringLiteral("ORDNETC (NETT_CLIENTE)")},
+        // The order number makes them cover the search for the orders of an article or colour.
+        {QStringLiteral("ordnetc_articolo"),
+         QStringLiteral("ORDNETC (NETC_ARTICOLO, NETC_COLORE, NETT_RIFORDINE)")},
+        {QStringLiteral("ordnetc_colore"), QStringLiteral("ORDNETC (NETC_COLORE, NETT_RIFORDINE)")},
+        {QStringLiteral("ordnett_cliente"),
+         QStringLiteral("ORDNETT (NETT_CLIENTE, NETT_STAGIONE)")}};
+    QStringList missing;
+    for (const Index &index : indexes) {
+        const auto found = Sql::scalar(
+            db,
+            QStringLiteral(
+                "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = :name"),
+            {{QStringLiteral("name"), index.name}});
+        if (!found)
+            return std::unexpected(found.error());
+        if (found->toInt() == 0)
+            missing << u"CREATE INDEX " + index.name + u" ON " + index.definition;
+    }
+    if (missing.isEmpty())
+        return {};
+    auto transaction = Transaction::begin(db);
+    if (!transaction)
+        return std::unexpected(transaction.error());
+    for (const QString &statement : std::as_const(missing)) {
+        if (auto made = Sql::exec(db, statement); !made)
+            return std::unexpected(made.error());
+    }
+    return transaction->commit();
+}
+
 std::expected<void, DbError> addHistoryTables(const QSqlDatabase &db)
 {
     auto transaction = Transaction::begin(db);

@@ -26,6 +26,12 @@ TableDef trasmissioniOrdini();
 // every new file; older files gain it on first use.
 TableDef serieTaglie();
 
+// Indexes by which the statistics' filters narrow the stored lines to the few they rank.
+// Only the order database carries them (the transfer database and backups keep the tables'
+// own layout): made with every new file, added to older ones on first use. Creates whichever
+// is missing; a no-op, without a write, once they all exist.
+std::expected<void, DbError> addStatisticsIndexes(const QSqlDatabase &db);
+
 // Creates whichever history table is missing, with its indexes.
 std::expected<void, DbError> addHistoryTables(const QSqlDatabase &db);
 

@@ -246,6 +246,7 @@ bool LookupWindow::prepare(const LookupRequest &request)
         releaseDatabase();
         return false;
     }
+    measureColumns();
     PosizionaZoom(request.sizeTwips);
     applyColumnWidths();
     return true;
@@ -320,16 +321,25 @@ void LookupWindow::PosizionaZoom(QSize twips)
     m_resizingToFit = false;
 }
 
-int LookupWindow::neededColumnWidth(int column) const
+void LookupWindow::measureColumns()
 {
     // Names longer than this share of a wide screen are the exception; they may be cut.
     constexpr int longest = 420;
     const QFontMetrics metrics = m_grid->fontMetrics();
-    int widest = 0;
     const int rows = std::min(m_model->rowCount(), 256);
-    for (int row = 0; row < rows; ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(m_model->text(row, column).trimmed()));
-    return std::max(m_header->neededWidth(column), std::min(widest + 16, longest));
+    m_neededWidths.clear();
+    for (int column = 0; column < m_columns.size(); ++column) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row)
+            widest =
+                std::max(widest, metrics.horizontalAdvance(m_model->text(row, column).trimmed()));
+        m_neededWidths << std::max(m_header->neededWidth(column), std::min(widest + 16, longest));
+    }
+}
+
+int LookupWindow::neededColumnWidth(int column) const
+{
+    return m_neededWidths.value(column, m_header->neededWidth(column));
 }
 
 int LookupWindow::currentColumn() const

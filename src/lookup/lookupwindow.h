@@ -84,6 +84,9 @@ private:
     // heading and the first rows' texts whole and made taller for a long list, or the size
     // the user last gave this list.
     void PosizionaZoom(QSize twips);
+    // Measures the headings and the first rows once per list opened; the widths hold for
+    // the list's searches and sorts.
+    void measureColumns();
     int neededColumnWidth(int column) const;
     void applyColumnWidths();
     bool load(int sortColumn, bool ascending, const QString &filter);
@@ -113,6 +116,7 @@ private:
     int m_rowToggledByPress = -1;     // a double click that follows toggles its row only once
     QHash<LookupKind, QSize> m_sizes; // the sizes the user gave each list, for this run
     bool m_resizingToFit = false;
+    QList<int> m_neededWidths; // per column, of the list opened
 
     QLabel *m_lblIntestazione = nullptr;
     QLabel *m_lblTestata = nullptr;

@@ -18,11 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <functional>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,6 +46,89 @@ QStringList rowsOf(const StatisticsResult &result)
     for (const StatisticsRow &row : result.rows)
         rows << QStringLiteral("%1 %2 %3").arg(row.code).arg(row.quantity).arg(row.value);
     return rows;
+}
+
+// The ranking as the plain grouping statements give it, all states, the filter's season,
+// period and codes: "CODE quantity value" per row, in the statements' order.
+QStringList plainRanking(const QSqlDatabase &db, StatisticsKind kind,
+                         const StatisticsFilter &filter, int *orderCount)
+{
+    QString where = QStringLiteral(
+        " From ORDNETC INNER JOIN ORDNETT ON (ORDNETC.NETT_RIFORDINE = ORDNETT.NETT_RIFORDINE) "
+        "AND (ORDNETC.DITTA = ORDNETT.DITTA) AND (ORDNETC.NETT_STAGIONE = ORDNETT.NETT_STAGIONE) "
+        "AND (ORDNETC.NETT_CLIENTE = ORDNETT.NETT_CLIENTE) WHERE ORDNETC.NETT_STAGIONE = :s and "
+        "ORDNETC.NETT_DATARIFORDINE>= :f and ORDNETC.NETT_DATARIFORDINE<= :t and ( ( "
+        "ORDNETT.InviaAMirvol=0 and ORDNETT.flagparziale=1) or ( ORDNETT.InviaAMirvol=0 and "
+        "ORDNETT.flagparziale=0 ) or ( ORDNETT.InviaAMirvol=1 and ORDNETT.flagparziale=0 ) ) ");
+    QVariantMap values{{"s", filter.season},
+                       {"f", StoredDate::DataInNumero(filter.from)},
+                       {"t", StoredDate::DataInNumero(filter.to)}};
+    if (filter.article) {
+        where += QStringLiteral(" and ORDNETC.NETC_ARTICOLO=:a ");
+        values.insert(QStringLiteral("a"), *filter.article);
+    }
+    if (filter.customer) {
+        where += QStringLiteral(" and ORDNETC.NETT_CLIENTE=:c ");
+        values.insert(QStringLiteral("c"), *filter.customer);
+    }
+    if (filter.colour) {
+        where += QStringLiteral(" and ORDNETC.NETC_COLORE=:col ");
+        values.insert(QStringLiteral("col"), *filter.colour);
+    }
+    auto count = Sql::exec(db, u"SELECT distinct ORDNETC.NETT_RIFORDINE" + where, values);
+    *orderCount = 0;
+    while (count && count->next())
+        ++*orderCount;
+    QString statement;
+    if (kind == StatisticsKind::Customers) {
+        statement = u"SELECT ORDNETC.NETT_CLIENTE, Sum(Val(ORDNETC.TOTALEQTA)), "
+                    u"Sum(Val(ORDNETC.TOTALEQTA) * ORDNETC.NETC_PREZZO)"_s +
+                    where;
+        statement += filter.article ? u"group by ORDNETC.NETT_CLIENTE, ORDNETC.NETC_ARTICOLO, "
+                                      u"ORDNETT.Desc_CLIENTE, ORDNETC.DESC_ART"_s
+                                    : u"group by ORDNETC.NETT_CLIENTE, ORDNETT.Desc_CLIENTE"_s;
+        statement += filter.byValue
+                         ? u" order by Sum(Val(ORDNETC.TOTALEQTA) * ORDNETC.NETC_PREZZO) desc"_s
+                         : u" order by Sum(Val(ORDNETC.TOTALEQTA)) desc"_s;
+    } else {
+        statement = u"SELECT ORDNETC.NETC_ARTICOLO, Sum(Val(ORDNETC.TOTALEQTA)), "
+                    u"Sum(Val(ORDNETC.TOTALEQTA)) * ORDNETC.NETC_PREZZO"_s +
+                    where +
+                    u" group by ORDNETC.NETC_ARTICOLO, ORDNETC.DESC_ART, ORDNETC.NETC_PREZZO"_s;
+        if (filter.customer)
+            statement += u", ORDNETC.NETT_CLIENTE"_s;
+        statement += filter.byValue
+                         ? u" order by (Sum(Val(ORDNETC.TOTALEQTA)) * ORDNETC.NETC_PREZZO) desc"_s
+                         : u" order by Sum(Val(ORDNETC.TOTALEQTA)) desc"_s;
+    }
+    auto rows = Sql::exec(db, statement, values);
+    QStringList ranked;
+    while (rows && rows->next())
+        ranked << QStringLiteral("%1 %2 %3")
+                      .arg(rows->value(0).toString().toUpper())
+                      .arg(rows->value(1).toDouble(), 0, 'f', 6)
+                      .arg(rows->value(2).toDouble(), 0, 'f', 6);
+    return ranked;
+}
+
+QStringList preciseRowsOf(const StatisticsResult &result)
+{
+    QStringList rows;
+    for (const StatisticsRow &row : result.rows)
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(row.code)
+                    .arg(row.quantity, 0, 'f', 6)
+                    .arg(row.value, 0, 'f', 6);
+    return rows;
+}
+
+// The figure the ranking is ordered by, row by row: ties may come in either order.
+QStringList rankedFigures(const QStringList &rows, bool byValue)
+{
+    QStringList figures;
+    for (const QString &row : rows)
+        figures << row.section(u' ', byValue ? 2 : 1, byValue ? 2 : 1);
+    return figures;
 }
 
 } // namespace
@@ -140,6 +226,158 @@ private slots:
         QVERIFY(result);
         QCOMPARE(result->orderCount, orders);
         QCOMPARE(rowsOf(*result), rows);
+    }
+
+    // On lines the fixture alone lacks (empty and missing quantities, quantities with
+    // blanks and decimals, prices with many decimals, codes in small letters, an order
+    // without lines), the ranking and the order count are those of the plain grouping
+    // statements, with and without each filter; and a file made before the indexes gains
+    // them on the first run.
+    void agreesWithThePlainStatements_data()
+    {
+        QTest::addColumn<StatisticsKind>("kind");
+        QTest::addColumn<Adjust>("adjust");
+        const Adjust none = [](StatisticsFilter &) {
+        };
+        for (const StatisticsKind kind : {StatisticsKind::Customers, StatisticsKind::Articles}) {
+            const char *name = kind == StatisticsKind::Customers ? "customers" : "articles";
+            QTest::addRow("%s", name) << kind << none;
+            QTest::addRow("%s by value", name)
+                << kind << Adjust([](StatisticsFilter &f) { f.byValue = true; });
+            QTest::addRow("%s, one customer", name)
+                << kind << Adjust([](StatisticsFilter &f) { f.customer = QStringLiteral("C5"); });
+            QTest::addRow("%s, one article", name)
+                << kind << Adjust([](StatisticsFilter &f) { f.article = QStringLiteral("A4"); });
+            QTest::addRow("%s, one colour", name)
+                << kind << Adjust([](StatisticsFilter &f) { f.colour = QStringLiteral("000012"); });
+            QTest::addRow("%s, customer and article", name)
+                << kind << Adjust([](StatisticsFilter &f) {
+                       f.customer = QStringLiteral("C1");
+                       f.article = QStringLiteral("A1");
+                   });
+        }
+    }
+
+    void agreesWithThePlainStatements()
+    {
+        QFETCH(StatisticsKind, kind);
+        QFETCH(Adjust, adjust);
+        const QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        Globali state;
+        writeStatisticsFixture(folder, state);
+        auto connection = DbConnection::open(folder.ordiniPath());
+        QVERIFY_OK(connection);
+        const QSqlDatabase db = connection->database();
+        for (const char *index :
+             {"ordnetc_cliente", "ordnetc_articolo", "ordnetc_colore", "ordnett_cliente"})
+            QVERIFY_OK(Sql::exec(db, u"DROP INDEX "_s + QLatin1StringView(index)));
+        QVERIFY_OK(Sql::exec(
+            db,
+            QStringLiteral(
+                "INSERT INTO ORDNETT (Ditta, NETT_CLIENTE, NETT_STAGIONE, NETT_RIFORDINE, "
+                "NETT_DATARIFORDINE, InviaAMirvol, FlagParziale, Desc_Cliente) VALUES "
+                "('D1', 'C5', 'PE27', '000020', :d, 0, 0, 'Cliente C5'), "
+                "('D1', 'C6', 'PE27', '000021', :d, 0, 0, 'Cliente C6'), "
+                "('D1', 'C1', 'PE27', '000022', :d, 0, 1, 'Cliente C1')"),
+            {{"d", StoredDate::DataInNumero(QDate(2027, 3, 5))}}));
+        QVERIFY_OK(Sql::exec(
+            db,
+            QStringLiteral(
+                "INSERT INTO ORDNETC (Ditta, NETT_CLIENTE, NETT_STAGIONE, NETT_RIFORDINE, "
+                "NETT_DATARIFORDINE, NETC_ARTICOLO, NETC_COLORE, TOTALEQTA, NETC_PREZZO, "
+                "DESC_ART) VALUES "
+                "('D1', 'C5', 'PE27', '000020', :d, 'A1', '000005', '', 2.5, 'Articolo A1'), "
+                "('D1', 'C5', 'PE27', '000020', :d, 'A1', '000005', NULL, 3, 'Articolo A1'), "
+                "('D1', 'C5', 'PE27', '000020', :d, 'A4', '000012', '3', 1.23456789, "
+                "'Articolo A4'), "
+                "('D1', 'C5', 'PE27', '000020', :d, 'a4', '000012', ' 7', 1.23456789, "
+                "'Articolo A4'), "
+                "('D1', 'C5', 'PE27', '000020', :d, 'A4', '000005', '2.5', 0.3333333333, "
+                "'Articolo A4'), "
+                "('D1', 'c1', 'PE27', '000022', :d, 'a1', '000005', '4', 19.99, "
+                "'Articolo A1')"),
+            {{"d", StoredDate::DataInNumero(QDate(2027, 3, 5))}}));
+
+        StatisticsFilter filter = allStates();
+        adjust(filter);
+        auto result = SalesStatistics(folder.ordiniPath(), folder.anagraficaPath(), state)
+                          .CalcolaStatistiche(kind, filter);
+        QVERIFY(result);
+        int orders = 0;
+        const QStringList plain = plainRanking(db, kind, filter, &orders);
+        QVERIFY(!plain.isEmpty());
+        QCOMPARE(result->orderCount, orders);
+        const QStringList ours = preciseRowsOf(*result);
+        QCOMPARE(rankedFigures(ours, filter.byValue), rankedFigures(plain, filter.byValue));
+        QStringList sortedOurs = ours;
+        QStringList sortedPlain = plain;
+        sortedOurs.sort();
+        sortedPlain.sort();
+        QCOMPARE(sortedOurs, sortedPlain);
+
+        const auto indexes = Sql::scalar(
+            db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                               "name IN ('ordnetc_cliente', 'ordnetc_articolo', "
+                               "'ordnetc_colore', 'ordnett_cliente')"));
+        QVERIFY_OK(indexes);
+        QCOMPARE(indexes->toInt(), 4);
+    }
+
+    // A ranking of thousands of customers reads their names in one pass over the master
+    // data rather than one by one: each row still gets its own name, the first row of a code
+    // wins, and a code the master data lacks stays without one.
+    void namesOfThousandsOfRows()
+    {
+        const QTemporaryDir dir;
+        const DataFolder folder(dir.path());
+        Globali state;
+        writeStatisticsFixture(folder, state);
+        const QString numbers = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5999) ");
+        {
+            auto master = DbConnection::open(folder.anagraficaPath());
+            QVERIFY_OK(master);
+            QVERIFY_OK(Sql::exec(master->database(),
+                                 numbers + u"INSERT INTO clienti (ditta, agente, conto, "
+                                           u"ragionesociale) SELECT 'D1', 'A01', "
+                                           u"printf('K%05d', i), 'Name ' || i FROM n "
+                                           u"WHERE i <> 7"));
+            QVERIFY_OK(Sql::exec(master->database(),
+                                 QStringLiteral("INSERT INTO clienti (ditta, agente, conto, "
+                                                "ragionesociale) VALUES ('D1', 'A01', 'K00003', "
+                                                "'Later row')")));
+        }
+        auto orders = DbConnection::open(folder.ordiniPath());
+        QVERIFY_OK(orders);
+        const QString date = StoredDate::DataInNumero(QDate(2027, 2, 1));
+        QVERIFY_OK(Sql::exec(orders->database(),
+                             numbers + u"INSERT INTO ORDNETT (Ditta, NETT_CLIENTE, NETT_STAGIONE, "
+                                       u"NETT_RIFORDINE, NETT_DATARIFORDINE) SELECT 'D1', "
+                                       u"printf('K%05d', i), 'PE27', printf('K%05d', i), :d "
+                                       u"FROM n",
+                             {{"d", date}}));
+        QVERIFY_OK(Sql::exec(orders->database(),
+                             numbers + u"INSERT INTO ORDNETC (Ditta, NETT_CLIENTE, NETT_STAGIONE, "
+                                       u"NETT_RIFORDINE, NETT_DATARIFORDINE, NETC_ARTICOLO, "
+                                       u"TOTALEQTA, NETC_PREZZO) SELECT 'D1', printf('K%05d', i), "
+                                       u"'PE27', printf('K%05d', i), :d, 'A1', i + 1000, 1 FROM n",
+                             {{"d", date}}));
+        auto result = SalesStatistics(folder.ordiniPath(), folder.anagraficaPath(), state)
+                          .CalcolaStatistiche(StatisticsKind::Customers, allStates());
+        QVERIFY(result);
+        QCOMPARE(result->rows.size(), 6009);
+        // Orders met before all headers were read at once are not counted twice.
+        QCOMPARE(result->orderCount, 6010);
+        QHash<QString, QString> names;
+        for (const StatisticsRow &row : result->rows)
+            names.insert(row.code, row.description);
+        QCOMPARE(names.value(QStringLiteral("K05999")), QStringLiteral("Name 5999"));
+        QCOMPARE(names.value(QStringLiteral("K00000")), QStringLiteral("Name 0"));
+        QCOMPARE(names.value(QStringLiteral("K00003")), QStringLiteral("Name 3"));
+        QCOMPARE(names.value(QStringLiteral("K00007")), QString());
+        QCOMPARE(names.value(QStringLiteral("C1")), QStringLiteral("Alfa Moda"));
+        QCOMPARE(result->rows.first().description, QStringLiteral("Name 5999"));
     }
 
     void namesAverageTopAndTotals()

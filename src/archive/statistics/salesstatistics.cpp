@@ -3,6 +3,7 @@
 #include "dbconnection.h"
 #include "globali.h"
 #include "orderrules.h"
+#include "orderschema.h"
 #include "sqlfunctions.h"
 #include "storeddate.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace {
@@ -31,11 +33,13 @@ public:
     RawStatement(const RawStatement &) = delete;
     RawStatement &operator=(const RawStatement &) = delete;
 
-    void bind(int index, const QString &value)
+    void bind(int index, const QString &value) { bind(index, value.toUtf8()); }
+    void bind(int index, const QByteArray &utf8)
     {
-        const QByteArray utf8 = value.toUtf8();
         sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
+    // Ready to run again with new values bound.
+    void reset() { sqlite3_reset(m_statement); }
     // False at the end or on an error (then error() is not empty).
     bool next()
     {
@@ -146,10 +150,94 @@ MessageText readError(const QString &detail)
             QStringLiteral("Database error (statistics): ") + detail};
 }
 
+// The master data's name of each code ("" for a code it lacks): the first row of the code,
+// as a scan of the table meets it. Customers of the enterprise and agent, or articles of the
+// enterprise and season.
+std::expected<QList<QString>, QString> namesOf(sqlite3 *master, bool customers,
+                                               const QByteArray &enterprise,
+                                               const QByteArray &agentOrSeason,
+                                               const QList<QByteArray> &codes)
+{
+    // A lookup costs some twenty rows of a scan: past a few thousand codes, reading all the
+    // rows once and keeping the names asked for is faster.
+    constexpr qsizetype mostLookups = 5000;
+    QList<QString> names(codes.size());
+    if (codes.size() <= mostLookups) {
+        RawStatement statement(
+            master, customers ? "SELECT ragionesociale FROM clienti WHERE ditta = ?1 AND "
+                                "agente = ?2 AND conto = ?3 ORDER BY rowid LIMIT 1"
+                              : "SELECT Descrizione FROM Articoli WHERE Ditta = ?1 AND "
+                                "Stagione = ?2 AND Articolo = ?3 ORDER BY rowid LIMIT 1");
+        statement.bind(1, enterprise);
+        statement.bind(2, agentOrSeason);
+        // In the order of the codes the lookups walk the index and the table forwards.
+        QList<qsizetype> byCode(codes.size());
+        std::iota(byCode.begin(), byCode.end(), 0);
+        std::ranges::sort(byCode,
+                          [&codes](qsizetype a, qsizetype b) { return codes.at(a) < codes.at(b); });
+        for (const qsizetype row : std::as_const(byCode)) {
+            statement.bind(3, codes.at(row));
+            if (statement.next())
+                names[row] = QString::fromUtf8(statement.bytes(0));
+            if (!statement.error().isEmpty())
+                return std::unexpected(statement.error());
+            statement.reset();
+        }
+        return names;
+    }
+    QHash<QByteArray, QList<qsizetype>> wanted; // an article at two prices has two rows
+    for (qsizetype row = 0; row < codes.size(); ++row)
+        wanted[codes.at(row)] << row;
+    RawStatement statement(master, customers ? "SELECT conto, ragionesociale FROM clienti "
+                                               "WHERE ditta = ?1 AND agente = ?2"
+                                             : "SELECT Articolo, Descrizione FROM Articoli "
+                                               "WHERE Ditta = ?1 AND Stagione = ?2");
+    statement.bind(1, enterprise);
+    statement.bind(2, agentOrSeason);
+    QByteArray scratch;
+    while (!wanted.isEmpty() && statement.next()) {
+        const auto found = wanted.constFind(lookupKey(statement.text(0), scratch));
+        if (found == wanted.cend())
+            continue;
+        const QString name = QString::fromUtf8(statement.bytes(1));
+        for (const qsizetype row : *found)
+            names[row] = name;
+        wanted.erase(found);
+    }
+    if (!statement.error().isEmpty())
+        return std::unexpected(statement.error());
+    return names;
+}
+
 bool stateChosen(const QList<OrderState> &states, bool inviaAMirvol, bool flagParziale)
 {
     const std::optional<OrderState> state = OrderRules::stateOf(inviaAMirvol, flagParziale);
     return state && states.contains(*state);
+}
+
+// Whether the season holds an order of the period in a chosen state (of the chosen customer).
+std::expected<bool, QString> anyOrderInPeriod(sqlite3 *db, const StatisticsFilter &filter,
+                                              const QByteArray &from, const QByteArray &to)
+{
+    RawStatement statement(db, filter.customer
+                                   ? "SELECT InviaAMirvol, FlagParziale FROM ORDNETT WHERE "
+                                     "NETT_STAGIONE = ?1 AND NETT_DATARIFORDINE >= ?2 AND "
+                                     "NETT_DATARIFORDINE <= ?3 AND NETT_CLIENTE = ?4"
+                                   : "SELECT InviaAMirvol, FlagParziale FROM ORDNETT WHERE "
+                                     "NETT_STAGIONE = ?1 AND NETT_DATARIFORDINE >= ?2 AND "
+                                     "NETT_DATARIFORDINE <= ?3");
+    statement.bind(1, filter.season);
+    statement.bind(2, from);
+    statement.bind(3, to);
+    if (filter.customer)
+        statement.bind(4, *filter.customer);
+    while (statement.next()) {
+        if (stateChosen(filter.states, statement.integer(0) != 0, statement.integer(1) != 0))
+            return true;
+    }
+    if (!statement.error().isEmpty())
+        return std::unexpected(statement.error());
+    return false;
 }
 
 } // namespace
@@ -166,38 +254,52 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
                                     std::stop_token stop) const
 {
     auto connection = DbConnection::open(m_ordiniPath);
+
     if (!connection)
         return std::unexpected(readError(connection.error().message));
     sqlite3 *db = rawHandle(*connection);
     if (!db)
         return std::unexpected(readError(QStringLiteral("not an SQLite connection")));
 
+    // Without the indexes (a file on a read-only medium) the ranking is the same, only slower.
+    (void)OrderSchema::addStatisticsIndexes(connection->database());
+    // A pass over every line reads the file faster through a mapping than by copying each
+    // page out of the system's cache; the few lines of a filter are faster copied, as
+    // mapping them in costs more than reading them.
+    if (!filter.article && !filter.customer && !filter.colour)
+        sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+
     const QByteArray from = StoredDate::DataInNumero(filter.from).toUtf8();
     const QByteArray to = StoredDate::DataInNumero(filter.to).toUtf8();
 
-    // The headers of the season's orders in the chosen states, by number; and whether any
-    // of them falls in the period for the chosen customer, so that orders which rank no
-    // line (none at all, or none of the chosen article or colour) are told apart from no
-    // order at all.
+    // The headers of the season's orders in the chosen states, by number: those of the
+    // chosen customer, or those holding lines of the chosen article or colour, found through
+    // the indexes of the lines.
     QHash<QByteArray, Header> headers;
-    bool ordersInPeriod = false;
     {
-        RawStatement statement(db, "SELECT NETT_RIFORDINE, Ditta, NETT_CLIENTE, InviaAMirvol, "
-                                   "FlagParziale, Desc_Cliente, NETT_DATARIFORDINE FROM ORDNETT "
-                                   "WHERE NETT_STAGIONE = ?1");
+        QByteArray sql = "SELECT NETT_RIFORDINE, Ditta, NETT_CLIENTE, InviaAMirvol, FlagParziale, "
+                         "Desc_Cliente FROM ORDNETT WHERE NETT_STAGIONE = ?1";
+        if (filter.customer)
+            sql += " AND NETT_CLIENTE = ?2";
+        else if (filter.article || filter.colour)
+            sql += QByteArray(" AND NETT_RIFORDINE IN (SELECT NETT_RIFORDINE FROM ORDNETC WHERE ") +
+                   (filter.article ? "NETC_ARTICOLO = ?3" : "1") +
+                   (filter.colour ? " AND NETC_COLORE = ?4)" : ")");
+        RawStatement statement(db, sql.constData());
         statement.bind(1, filter.season);
-        const QByteArray customer = folded(filter.customer.value_or(QString()).toUtf8());
+        if (filter.customer)
+            statement.bind(2, *filter.customer);
+        if (filter.article)
+            statement.bind(3, *filter.article);
+        if (filter.colour)
+            statement.bind(4, *filter.colour);
+        const QByteArray season = folded(filter.season.toUtf8()); // shared by every header
         while (statement.next()) {
             if (!stateChosen(filter.states, statement.integer(3) != 0, statement.integer(4) != 0))
                 continue;
-            const char *date = statement.text(6);
-            ordersInPeriod =
-                ordersInPeriod ||
-                (compareFolded(date, from) >= 0 && compareFolded(date, to) <= 0 &&
-                 (!filter.customer || compareFolded(statement.text(2), customer) == 0));
             headers.insert(folded(statement.bytes(0)),
-                           Header{folded(statement.bytes(1)), folded(filter.season.toUtf8()),
-                                  folded(statement.bytes(2)), statement.bytes(5)});
+                           Header{folded(statement.bytes(1)), season, folded(statement.bytes(2)),
+                                  statement.bytes(5)});
         }
         if (!statement.error().isEmpty())
             return std::unexpected(readError(statement.error()));
@@ -232,13 +334,14 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
         // Asking for the stop now and then costs nothing beside reading the lines.
         if ((++read & 0xfff) == 0 && stop.stop_requested())
             return std::unexpected(MessageText{});
+        // The period first: in a short one most lines end here, before any lookup.
+        const char *date = lines.text(4);
+        if (compareFolded(date, from) < 0 || compareFolded(date, to) > 0)
+            continue;
         const auto header = headers.find(lookupKey(lines.text(0), scratch));
         if (header == headers.end() || compareFolded(lines.text(1), header->enterprise) != 0 ||
             compareFolded(lines.text(2), header->season) != 0 ||
             compareFolded(lines.text(3), header->customer) != 0)
-            continue;
-        const char *date = lines.text(4);
-        if (compareFolded(date, from) < 0 || compareFolded(date, to) > 0)
             continue;
         if (!header->counted) {
             header->counted = true;
@@ -290,14 +393,20 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
     }
     if (!lines.error().isEmpty())
         return std::unexpected(readError(lines.error()));
-    if (orderCount == 0 && ordersInPeriod)
-        return std::unexpected(
-            MessageText{QStringLiteral("Nessun risultato per i parametri di ricerca selezionati!"),
-                        QStringLiteral("No result for this query parameters!")});
-    if (orderCount == 0)
+    if (orderCount == 0) {
+        // Orders which rank no line (none at all, or none of the chosen article or colour)
+        // are told apart from no order at all.
+        auto inPeriod = anyOrderInPeriod(db, filter, from, to);
+        if (!inPeriod)
+            return std::unexpected(readError(inPeriod.error()));
+        if (*inPeriod)
+            return std::unexpected(MessageText{
+                QStringLiteral("Nessun risultato per i parametri di ricerca selezionati!"),
+                QStringLiteral("No result for this query parameters!")});
         return std::unexpected(
             MessageText{QStringLiteral("Nessun ordine trovato con le condizioni impostate!"),
                         QStringLiteral("No order match the filter criteria!")});
+    }
 
     // Groups come out in key order, as a grouping database returns them; a stable sort then
     // keeps that order between ties.
@@ -354,10 +463,16 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
             std::ranges::stable_sort(ranked, before);
     }
 
-    // Names from the master data, read once for all the codes. A ranking without them
+    // Names from the master data, only for the rows on screen. A ranking without them
     // would look complete while every description is missing, so unreadable master data
     // stops it.
-    QHash<QByteArray, QString> names;
+    const qsizetype named =
+        filter.top > 0 ? std::min<qsizetype>(filter.top, ranked.size()) : ranked.size();
+    QList<QByteArray> codes;
+    codes.reserve(named);
+    for (qsizetype row = 0; row < named; ++row)
+        codes << ranked.at(row).code;
+    QList<QString> names;
     {
         const auto masterError = [this](const QString &detail) {
             return std::unexpected(
@@ -370,26 +485,18 @@ SalesStatistics::CalcolaStatistiche(StatisticsKind kind, const StatisticsFilter 
         if (!anagrafica)
             return masterError(QStringLiteral("not an SQLite connection"));
         const bool customers = kind == StatisticsKind::Customers;
-        RawStatement statement(anagrafica, customers ? "SELECT conto, ragionesociale FROM clienti "
-                                                       "WHERE ditta = ?1 AND agente = ?2"
-                                                     : "SELECT Articolo, Descrizione FROM Articoli "
-                                                       "WHERE Ditta = ?1 AND Stagione = ?2");
-        statement.bind(1, m_state.enterprise);
-        statement.bind(2, customers ? m_state.agent : m_state.season);
-        while (statement.next()) {
-            const QByteArray code = folded(statement.bytes(0));
-            if (!names.contains(code))
-                names.insert(code, QString::fromUtf8(statement.bytes(1)));
-        }
-        if (!statement.error().isEmpty())
-            return masterError(statement.error());
+        auto read = namesOf(anagrafica, customers, m_state.enterprise.toUtf8(),
+                            (customers ? m_state.agent : m_state.season).toUtf8(), codes);
+        if (!read)
+            return masterError(read.error());
+        names = std::move(*read);
     }
 
     StatisticsResult result;
     result.orderCount = orderCount;
     result.rows.reserve(ranked.size());
     for (const Group &group : std::as_const(ranked)) {
-        result.rows << StatisticsRow{QString::fromUtf8(group.code), names.value(group.code),
+        result.rows << StatisticsRow{QString::fromUtf8(group.code), names.value(result.rows.size()),
                                      group.quantity, group.value};
         // The quantity total is a whole number after every addition.
         result.totalQuantity = std::llround(double(result.totalQuantity) + group.quantity);
