@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -36,9 +37,9 @@ protected:
     }
 };
 
-QDialog *smallDialog(QWidget *parent, const QString &title, const char *name)
+std::unique_ptr<QDialog> smallDialog(QWidget *parent, const QString &title, const char *name)
 {
-    auto *dialog = named(new QDialog(parent), name);
+    std::unique_ptr<QDialog> dialog(named(new QDialog(parent), name));
     dialog->setWindowTitle(title);
     return dialog;
 }
@@ -51,6 +52,18 @@ QDialogButtonBox *okCancel(QDialog *dialog, bool english)
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+// Lays out a question (its text, the box that answers it, OK and Cancel), puts the focus
+// in the box and waits for the agent: true for OK.
+bool ask(QDialog &dialog, QLabel *text, QWidget *answer, QDialogButtonBox *buttons)
+{
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(answer);
+    layout->addWidget(buttons);
+    answer->setFocus();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace
@@ -81,12 +94,13 @@ QString SizeRunDialogs::describe(const SizeRun &run,
 
 std::optional<int> SizeRunDialogs::chooseRun(const QList<SizeRun> &runs, const ArticleSizes &sizes)
 {
-    QDialog *dialog = smallDialog(m_parent, choose("Serie taglie", "Size runs"), "frmSerieTaglie");
+    const auto dialog =
+        smallDialog(m_parent, choose("Serie taglie", "Size runs"), "frmSerieTaglie");
     auto *heading = named(new QLabel(choose("Scegliere la serie (numero o frecce, Invio):",
                                             "Choose the run (number or arrows, Enter):"),
-                                     dialog),
+                                     dialog.get()),
                           "lblScegliSerie");
-    auto *list = named(new RunList(dialog), "lstSerie");
+    auto *list = named(new RunList(dialog.get()), "lstSerie");
     for (int index = 0; index < runs.size(); ++index) {
         const SizeRun &run = runs.at(index);
         list->addItem(QStringLiteral("%1  %2    %3")
@@ -95,61 +109,42 @@ std::optional<int> SizeRunDialogs::chooseRun(const QList<SizeRun> &runs, const A
     }
     list->setCurrentRow(0);
     list->setMinimumWidth(list->sizeHintForColumn(0) + 40);
-    QObject::connect(list, &QListWidget::itemActivated, dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(heading);
-    layout->addWidget(list);
-    layout->addWidget(okCancel(dialog, m_state.english()));
-    list->setFocus();
-    const bool chosen = dialog->exec() == QDialog::Accepted && list->currentRow() >= 0;
+    QObject::connect(list, &QListWidget::itemActivated, dialog.get(), &QDialog::accept);
+    const bool chosen = ask(*dialog, heading, list, okCancel(dialog.get(), m_state.english()));
     const int row = list->currentRow();
-    delete dialog;
-    return chosen ? std::optional<int>(row) : std::nullopt;
+    return chosen && row >= 0 ? std::optional<int>(row) : std::nullopt;
 }
 
 std::optional<int> SizeRunDialogs::cartons()
 {
-    QDialog *dialog = smallDialog(m_parent, choose("Serie taglie", "Size runs"), "frmCartoni");
-    auto *label =
-        named(new QLabel(choose("Numero di cartoni:", "Number of cartons:"), dialog), "lblCartoni");
-    auto *count = named(new QSpinBox(dialog), "spnCartoni");
+    const auto dialog = smallDialog(m_parent, choose("Serie taglie", "Size runs"), "frmCartoni");
+    auto *label = named(
+        new QLabel(choose("Numero di cartoni:", "Number of cartons:"), dialog.get()), "lblCartoni");
+    auto *count = named(new QSpinBox(dialog.get()), "spnCartoni");
     count->setRange(1, 999);
     count->setValue(1);
     label->setBuddy(count);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(label);
-    layout->addWidget(count);
-    layout->addWidget(okCancel(dialog, m_state.english()));
-    count->setFocus();
     count->selectAll();
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    const int value = count->value();
-    delete dialog;
-    return accepted ? std::optional<int>(value) : std::nullopt;
+    const bool accepted = ask(*dialog, label, count, okCancel(dialog.get(), m_state.english()));
+    return accepted ? std::optional<int>(count->value()) : std::nullopt;
 }
 
 std::optional<QString> SizeRunDialogs::runName()
 {
-    QDialog *dialog = smallDialog(m_parent, choose("Serie taglie", "Size runs"), "frmNomeSerie");
+    const auto dialog = smallDialog(m_parent, choose("Serie taglie", "Size runs"), "frmNomeSerie");
     auto *label = named(new QLabel(choose("Nome della nuova serie (al massimo 10 caratteri):",
                                           "Name of the new run (at most 10 characters):"),
-                                   dialog),
+                                   dialog.get()),
                         "lblNomeSerie");
-    auto *name = named(new QLineEdit(dialog), "txtNomeSerie");
+    auto *name = named(new QLineEdit(dialog.get()), "txtNomeSerie");
     name->setMaxLength(SizeRun::longestName);
     label->setBuddy(name);
-    auto *buttons = okCancel(dialog, m_state.english());
+    auto *buttons = okCancel(dialog.get(), m_state.english());
     auto *ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
     QObject::connect(name, &QLineEdit::textChanged, ok,
                      [ok](const QString &text) { ok->setEnabled(!text.trimmed().isEmpty()); });
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(label);
-    layout->addWidget(name);
-    layout->addWidget(buttons);
-    name->setFocus();
-    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const bool accepted = ask(*dialog, label, name, buttons);
     const QString text = name->text().trimmed();
-    delete dialog;
     return accepted && !text.isEmpty() ? std::optional<QString>(text) : std::nullopt;
 }

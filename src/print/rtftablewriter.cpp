@@ -4,6 +4,7 @@
 #include <QTextTableCellFormat>
 #include <QTextTableFormat>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -41,6 +42,23 @@ QTextTableFormat tableFormat(const RtfRowDefinition &definition)
     return format;
 }
 
+// The setters of one side of a cell's border, in the order of RtfRowDefinition::Side.
+struct BorderSetters {
+    void (QTextTableCellFormat::*width)(qreal);
+    void (QTextTableCellFormat::*brush)(const QBrush &);
+    void (QTextTableCellFormat::*style)(QTextFrameFormat::BorderStyle);
+};
+const std::array<BorderSetters, 4> borderSetters = {{
+    {&QTextTableCellFormat::setTopBorder, &QTextTableCellFormat::setTopBorderBrush,
+     &QTextTableCellFormat::setTopBorderStyle},
+    {&QTextTableCellFormat::setLeftBorder, &QTextTableCellFormat::setLeftBorderBrush,
+     &QTextTableCellFormat::setLeftBorderStyle},
+    {&QTextTableCellFormat::setBottomBorder, &QTextTableCellFormat::setBottomBorderBrush,
+     &QTextTableCellFormat::setBottomBorderStyle},
+    {&QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderBrush,
+     &QTextTableCellFormat::setRightBorderStyle},
+}};
+
 QTextTableCellFormat cellFormat(const RtfRowDefinition &definition,
                                 const RtfRowDefinition::Cell &cell, const QList<QColor> &colours)
 {
@@ -50,31 +68,14 @@ QTextTableCellFormat cellFormat(const RtfRowDefinition &definition,
     format.setLeftPadding(pixels(definition.padding(cell, Side::Left)));
     format.setBottomPadding(pixels(definition.padding(cell, Side::Bottom)));
     format.setRightPadding(pixels(definition.padding(cell, Side::Right)));
-    const auto border = [&](Side side) {
-        const RtfRowDefinition::Border &b = cell.borders[side];
-        return std::pair{b.width > 0 ? pixels(b.width) : 0.0,
-                         QBrush(colourAt(colours, b.colour, Qt::black))};
-    };
-    const auto [top, topBrush] = border(Side::Top);
-    format.setTopBorder(top);
-    format.setTopBorderBrush(topBrush);
-    format.setTopBorderStyle(top > 0 ? QTextFrameFormat::BorderStyle_Solid
-                                     : QTextFrameFormat::BorderStyle_None);
-    const auto [left, leftBrush] = border(Side::Left);
-    format.setLeftBorder(left);
-    format.setLeftBorderBrush(leftBrush);
-    format.setLeftBorderStyle(left > 0 ? QTextFrameFormat::BorderStyle_Solid
-                                       : QTextFrameFormat::BorderStyle_None);
-    const auto [bottom, bottomBrush] = border(Side::Bottom);
-    format.setBottomBorder(bottom);
-    format.setBottomBorderBrush(bottomBrush);
-    format.setBottomBorderStyle(bottom > 0 ? QTextFrameFormat::BorderStyle_Solid
-                                           : QTextFrameFormat::BorderStyle_None);
-    const auto [right, rightBrush] = border(Side::Right);
-    format.setRightBorder(right);
-    format.setRightBorderBrush(rightBrush);
-    format.setRightBorderStyle(right > 0 ? QTextFrameFormat::BorderStyle_Solid
-                                         : QTextFrameFormat::BorderStyle_None);
+    for (const Side side : {Side::Top, Side::Left, Side::Bottom, Side::Right}) {
+        const RtfRowDefinition::Border &border = cell.borders[side];
+        const BorderSetters &set = borderSetters[side];
+        (format.*set.width)(border.width > 0 ? pixels(border.width) : 0.0);
+        (format.*set.brush)(QBrush(colourAt(colours, border.colour, Qt::black)));
+        (format.*set.style)(border.width > 0 ? QTextFrameFormat::BorderStyle_Solid
+                                             : QTextFrameFormat::BorderStyle_None);
+    }
     if (const QColor shading = colourAt(colours, cell.shading, QColor()); shading.isValid())
         format.setBackground(shading);
     if (cell.verticalAlignment & Qt::AlignVCenter)
