@@ -266,7 +266,7 @@ void TestMainWindow::englishSwitchesTaggedCaptions()
     languages.ImpostaLingua(QStringLiteral("tutti"));
     QCOMPARE(button(QStringLiteral("flbNuovo"))->text(), QStringLiteral("&New Order"));
     QCOMPARE(button(QStringLiteral("flbEsci"))->text(), QStringLiteral("&Esc"));
-    QCOMPARE(button(QStringLiteral("Command2"))->text(), QStringLiteral("Compact Database"));
+    QCOMPARE(button(QStringLiteral("Command2"))->text(), QStringLiteral("Compact &Database"));
     // The drag handle carries no tag and keeps its text.
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label2"))->text(),
              QStringLiteral("Lorvane"));
