@@ -25,8 +25,8 @@ std::expected<PreparedConfirmation, MessageText> prepare(const QString &dataFold
     PreparedConfirmation prepared;
     prepared.number = loaded->data.number;
     prepared.warnings = loaded->warnings + templates->warnings;
-    prepared.layout = ReportLayout::lay(
-        OrderConfirmation::build(loaded->data, templates->templates, english));
+    prepared.layout =
+        ReportLayout::lay(OrderConfirmation::build(loaded->data, templates->templates, english));
     return prepared;
 }
 

@@ -42,8 +42,8 @@ MessageText pictureLeftOut(const QString &path, const RtfPicture::Skipped &pictu
         QStringLiteral("A picture in %1 is not printed: its data is damaged.").arg(file)};
 }
 
-std::expected<std::shared_ptr<QTextDocument>, MessageText>
-read(const QString &path, QList<MessageText> &warnings)
+std::expected<std::shared_ptr<QTextDocument>, MessageText> read(const QString &path,
+                                                                QList<MessageText> &warnings)
 {
     QFile file(path);
     QByteArray bytes;

@@ -140,8 +140,8 @@ void TestMasterData::failureKeepsTheMasterData_data()
     QTest::newRow("corrupt database")
         << "garbage" << false << false << "Anagrafica scaricata non valida: " << false;
     QTest::newRow("table missing") << "one table" << false << false << "is missing" << false;
-    QTest::newRow("foreign entry") << "foreign entry" << false << false
-                                   << "File 012.mdb non trovato" << false;
+    QTest::newRow("foreign entry")
+        << "foreign entry" << false << false << "File 012.mdb non trovato" << false;
 }
 
 void TestMasterData::failureKeepsTheMasterData()
