@@ -31,7 +31,8 @@ public:
     bool keep(int row);
 
 private:
-    // The line's article sizes when its article and colour are valid; reported otherwise.
+    // True when the line's article and colour are valid and its sizes are loaded into the
+    // rules; otherwise the reason is reported.
     bool lineReady(int row, const char *italianCommand, const char *englishCommand);
     bool hasQuantities(int row) const;
     void reportStoreError(const DbError &error);
