@@ -3,7 +3,8 @@
 //   - the whole-order check of a 100-line order (six questions a line: article, variant,
 //     colour, size set, size restriction, price; and the working table), goal at most 20 ms;
 //   - choosing a customer (LeggiCliente), once per choice as the order header asks it, goal
-//     at most twice the raw query.
+//     at most twice the raw query;
+//   - saving the 100-line order as a new order, goal at most 1.2 times the same statements.
 // Run by hand on a folder made by the demo generator, for example
 //   lorvane-demo --data-dir /tmp/big --customers 100000 --order-lines 1000000
 //   bench_masterdata --data-dir /tmp/big [--lines 100] [--runs 20]
@@ -16,7 +17,9 @@
 #include "globali.h"
 #include "masterdataqueries.h"
 #include "ordercheck.h"
+#include "orderstore.h"
 #include "sql.h"
+#include "storeddate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,17 +88,20 @@ public:
     RawStatement(const RawStatement &) = delete;
     RawStatement &operator=(const RawStatement &) = delete;
 
-    // Binds the texts in order, reads the first row's columns, resets.
+    // Binds the texts in order, reads the first row's columns (or runs a write once), resets.
     int firstRow(const QList<QByteArray> &values)
     {
         for (int i = 0; i < values.size(); ++i)
             sqlite3_bind_text(m_statement, i + 1, values[i].constData(), int(values[i].size()),
                               SQLITE_STATIC);
         int columns = 0;
-        if (sqlite3_step(m_statement) == SQLITE_ROW) {
+        const int stepped = sqlite3_step(m_statement);
+        if (stepped == SQLITE_ROW) {
             columns = sqlite3_column_count(m_statement);
             for (int c = 0; c < columns; ++c)
                 sqlite3_column_text(m_statement, c);
+        } else if (stepped != SQLITE_DONE) {
+            die(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))));
         }
         sqlite3_reset(m_statement);
         return columns;
@@ -317,5 +323,77 @@ int main(int argc, char *argv[])
     };
     const Figures choice = measure(runs, customerOurs, customerRaw);
     report("customer choice (LeggiCliente)", choice, "<= 2x raw", choice.ours / choice.raw, 2);
+
+    // Saving the order as the window does (its lines from the working table) beside the same
+    // statements through the C API, each a new order in one transaction of its own: the
+    // number checked, the header, the lines copied and numbered, a note.
+    const OrderStore store(scratch.ordiniPath());
+    OrderHeader header;
+    header.enterprise = state.enterprise;
+    header.customer = QString::fromUtf8(customers.first());
+    header.season = state.season;
+    header.orderDate = QDate(2026, 12, 13);
+    header.deliveryDate = QDate(2027, 2, 1);
+    header.agent = state.agent;
+    header.priceList = state.priceList;
+    header.customerName = QStringLiteral("Cliente di prova");
+    const QString note = QStringLiteral("Consegna unica");
+    int savedOrders = 0;
+    const auto saveOurs = [&] {
+        header.number = QString::number(100000 + savedOrders++);
+        if (auto saved = store.save(header, note, SaveMode::NewOrder); !saved)
+            die(saved.error().message);
+    };
+    QString sizes;
+    QString sizeValues;
+    for (int size = 1; size <= 20; ++size) {
+        sizes += QStringLiteral(", NETC_QTATAGLIE%1").arg(size);
+        sizeValues += QStringLiteral(", coalesce(NETC_QTATAGLIE%1, '')").arg(size);
+    }
+    const QByteArray copyColumns =
+        "Ditta, NETT_CLIENTE, NETT_STAGIONE, NETT_RIFORDINE, NETT_DATARIFORDINE, NETT_INVIOMERCE";
+    const QByteArray insertHeader =
+        "INSERT INTO ORDNETT (" + copyColumns +
+        ", ORDNETT_CLIENTE, ORDNETT_STAGIONE, ORDNETT_INVIOMERCE, ORDNETT_AGENTE, "
+        "ORDNETT_PAGAMENTO, ORDNETT_LISTINO, ORDNETT_DATAINS, InviaAMirvol, FlagParziale, "
+        "Desc_Cliente, Consegna) VALUES (?1, ?2, ?3, ?4, ?5, '', ?2, ?3, '', ?6, '', ?7, ?5, 0, "
+        "0, ?8, '')";
+    const QByteArray insertLines =
+        "INSERT INTO ORDNETC (" + copyColumns + ", NETC_PROGRESSIVO, NETC_ARTICOLO, " +
+        "NETC_COLORE, NETC_DATACONSEGNA" + sizes.toUtf8() +
+        ", TOTALEQTA, Prezzo_Uni, NETC_PREZZO, DESC_ART, DESC_Col) SELECT ?1, ?2, ?3, ?4, ?5, "
+        "'', printf('%04d', row_number() OVER (ORDER BY rowid)), NETC_ARTICOLO, NETC_COLORE, ?6" +
+        sizeValues.toUtf8() +
+        ", TOTALEQTA, Prezzo_Uni, Prezzo_Uni, DESC_ART, DESC_Col FROM Temp_ordnetc ORDER BY rowid";
+    const QByteArray insertNote = "INSERT INTO ORDNETN (" + copyColumns +
+                                  ", NETN_PROGRESSIVO, NETN_NOTE) VALUES (?1, ?2, ?3, ?4, ?5, "
+                                  "'', '001', ?6)";
+    const QByteArray customer = customers.first();
+    const QByteArray orderDate = StoredDate::DataInNumero(header.orderDate).toUtf8();
+    const QByteArray deliveryDate = StoredDate::DataInNumero(header.deliveryDate).toUtf8();
+    const auto saveRaw = [&] {
+        const QByteArray number = QByteArray::number(500000 + savedOrders++);
+        sqlite3 *db = openRaw(scratch.ordiniPath());
+        sqlite3_exec(db, "PRAGMA synchronous = FULL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        {
+            RawStatement taken(db, "SELECT 1 FROM ORDNETT WHERE NETT_RIFORDINE = ?");
+            if (taken.firstRow({number}) != 0)
+                die(QStringLiteral("order number taken"));
+            // firstRow runs an INSERT once.
+            RawStatement(db, insertHeader.constData())
+                .firstRow({enterprise, customer, season, number, orderDate, state.agent.toUtf8(),
+                           priceList, "Cliente di prova"});
+            RawStatement(db, insertLines.constData())
+                .firstRow({enterprise, customer, season, number, orderDate, deliveryDate});
+            RawStatement(db, insertNote.constData())
+                .firstRow({enterprise, customer, season, number, orderDate, note.toUtf8()});
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            die(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_close(db);
+    };
+    const Figures save = measure(runs, saveOurs, saveRaw);
+    const QByteArray saveTitle = QStringLiteral("save, %1 lines").arg(lineCount).toUtf8();
+    report(saveTitle.constData(), save, "<= 1.2x raw", save.ours / save.raw, 1.2);
     return 0;
 }

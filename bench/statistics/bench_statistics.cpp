@@ -6,7 +6,9 @@
 //     ranking of all lines;
 //   - the customer ranking of a period of about 10 000 lines: no slower than the classic
 //     statements.
-// Medians of interleaved runs (each run times ours, then the classic statements). The classic
+// Ours includes reading the master-data names of the rows a window shows first; the classic
+// statements read no names. Medians of interleaved runs (each run times ours, then the
+// classic statements). The classic
 // statements of the filtered rankings run on the folder's file with our indexes; the others on
 // a copy without them, as the classic program's file was: with them SQLite groups the whole
 // table through an index and takes several times longer, which would flatter our figures.
@@ -142,8 +144,8 @@ QString classicCopy(const QString &ordiniPath, const QString &folder)
     auto connection = DbConnection::open(copy);
     if (!connection)
         fail(connection.error().message);
-    for (const char *index :
-         {"ordnetc_cliente", "ordnetc_articolo", "ordnetc_colore", "ordnett_cliente"}) {
+    for (const char *index : {"ordnetc_cliente", "ordnetc_articolo", "ordnetc_colore",
+                              "ordnetc_data", "ordnett_cliente"}) {
         if (auto dropped = Sql::exec(connection->database(),
                                      u"DROP INDEX IF EXISTS " + QLatin1StringView(index));
             !dropped)
@@ -191,7 +193,9 @@ int main(int argc, char *argv[])
     oneCustomer.customer = customer;
     StatisticsFilter recent = all;
     recent.from = periodOfLines(folder.ordiniPath(), 10'000);
-    const SalesStatistics statistics(folder.ordiniPath(), folder.anagraficaPath(), state);
+    // As the window runs it: the names of the first rows are read before they are shown.
+    SalesStatistics statistics(folder.ordiniPath(), folder.anagraficaPath(), state);
+    statistics.nameOnlyFirst(statisticsRowsNamedTogether);
 
     QList<Case> cases{{"customers, all lines", StatisticsKind::Customers, all},
                       {"articles, all lines", StatisticsKind::Articles, all},

@@ -444,7 +444,7 @@ void StatisticsFace::showResult(const StatisticsResult &result)
 {
     showWaiting(false);
     m_result = result;
-    m_model->setResult(result, m_filter.top);
+    m_model->setResult(result, m_filter.top, names());
     const QLocale locale;
     setTotals(QString::number(result.orderCount),
               OrderConfirmation::formatQuantity(result.totalQuantity, locale),
@@ -594,9 +594,24 @@ void StatisticsFace::dropResult()
 #endif
 }
 
+StatisticsNames StatisticsFace::names() const
+{
+    return StatisticsNames(m_folder.anagraficaPath(), m_kind, m_state);
+}
+
+bool StatisticsFace::nameShownRows()
+{
+    const qsizetype shown = m_result->shown(m_filter.top).size();
+    if (auto named = names().name(m_result->rows, 0, shown); !named) {
+        m_messages.warn(named.error().italian, named.error().english);
+        return false;
+    }
+    return true;
+}
+
 void StatisticsFace::cmdStat_Stampa_Click()
 {
-    if (!m_result || m_model->rowCount() == 0)
+    if (!m_result || m_model->rowCount() == 0 || !nameShownRows())
         return;
     const bool english = m_messages.english();
     const ReportDocument document =
@@ -631,7 +646,7 @@ void StatisticsFace::FlatButton1_Click()
 
 void StatisticsFace::cmdEsportaCsv_Click()
 {
-    if (!m_result || m_result->rows.isEmpty())
+    if (!m_result || m_result->rows.isEmpty() || !nameShownRows())
         return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QDir(folder).exists())

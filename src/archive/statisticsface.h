@@ -2,6 +2,7 @@
 
 #include "salesstatistics.h"
 #include "statisticsfilters.h"
+#include "statisticsnames.h"
 
 #include <QGroupBox>
 #include <functional>
@@ -75,6 +76,10 @@ private:
     void start(StatisticsSort sort, bool descending);
     void showResult(const StatisticsResult &result);
     void showFailure(const MessageText &message);
+    StatisticsNames names() const;
+    // Names every row the report or the CSV writes; false (and a message) when the master
+    // data cannot be read.
+    bool nameShownRows();
     // Lets the last result, its rows and its chart go, and gives their memory back.
     void dropResult();
     void layOutGrid(const QStringList &headings, const QList<int> &widths);

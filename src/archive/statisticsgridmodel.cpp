@@ -19,14 +19,17 @@ void StatisticsGridModel::setHeadings(const QStringList &headings)
     beginResetModel();
     m_headings = headings;
     m_result = {};
+    m_names.reset();
     m_shown = m_rows = 0;
     endResetModel();
 }
 
-void StatisticsGridModel::setResult(const StatisticsResult &result, int top)
+void StatisticsGridModel::setResult(const StatisticsResult &result, int top,
+                                    const StatisticsNames &names)
 {
     beginResetModel();
     m_result = result;
+    m_names = names;
     m_shown = top > 0 ? std::min<qsizetype>(top, result.rows.size()) : result.rows.size();
     m_rows = top > 0 ? top : m_shown;
     endResetModel();
@@ -36,6 +39,7 @@ void StatisticsGridModel::clearRows()
 {
     beginResetModel();
     m_result = {};
+    m_names.reset();
     m_shown = m_rows = 0;
     endResetModel();
 }
@@ -61,7 +65,7 @@ QVariant StatisticsGridModel::data(const QModelIndex &index, int role) const
         return {};
     if (index.row() >= m_shown)
         return QString();
-    const StatisticsRow &row = m_result.rows.at(index.row());
+    const StatisticsRow &row = namedRow(index.row());
     const QLocale locale;
     switch (index.column()) {
     case 0:
@@ -79,6 +83,19 @@ QVariant StatisticsGridModel::data(const QModelIndex &index, int role) const
     default:
         return QString();
     }
+}
+
+const StatisticsRow &StatisticsGridModel::namedRow(int row) const
+{
+    // Scrolling costs a read of the master data per page of rows.
+    constexpr int rowsNamedTogether = int(statisticsRowsNamedTogether);
+    if (!m_result.rows.at(row).named && m_names) {
+        // Unreadable master data leaves the rest without names rather than retrying at
+        // every paint; the run itself already stopped on such data.
+        if (!m_names->name(m_result.rows, row - row % rowsNamedTogether, rowsNamedTogether))
+            m_names.reset();
+    }
+    return m_result.rows.at(row);
 }
 
 QVariant StatisticsGridModel::headerData(int section, Qt::Orientation orientation, int role) const

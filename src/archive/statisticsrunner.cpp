@@ -38,8 +38,10 @@ void StatisticsRunner::start(StatisticsKind kind, const StatisticsFilter &filter
     watcher->setFuture(
         QtConcurrent::run([ordini = m_ordiniPath, anagrafica = m_anagraficaPath, state, kind,
                            filter, sort, descending, stop = m_stop.get_token()] {
-            return SalesStatistics(ordini, anagrafica, state)
-                .CalcolaStatistiche(kind, filter, sort, descending, stop);
+            SalesStatistics statistics(ordini, anagrafica, state);
+            // The grid names the rest as they come into view.
+            statistics.nameOnlyFirst(statisticsRowsNamedTogether);
+            return statistics.CalcolaStatistiche(kind, filter, sort, descending, stop);
         }));
 }
 

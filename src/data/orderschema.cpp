@@ -189,6 +189,9 @@ std::expected<void, DbError> addStatisticsIndexes(const QSqlDatabase &db)
         {QStringLiteral("ordnetc_articolo"),
          QStringLiteral("ORDNETC (NETC_ARTICOLO, NETC_COLORE, NETT_RIFORDINE)")},
         {QStringLiteral("ordnetc_colore"), QStringLiteral("ORDNETC (NETC_COLORE, NETT_RIFORDINE)")},
+        // Finds the lines and orders of a short period.
+        {QStringLiteral("ordnetc_data"),
+         QStringLiteral("ORDNETC (NETT_DATARIFORDINE, NETT_RIFORDINE)")},
         {QStringLiteral("ordnett_cliente"),
          QStringLiteral("ORDNETT (NETT_CLIENTE, NETT_STAGIONE)")}};
     QStringList missing;

@@ -250,6 +250,9 @@ private slots:
                 << kind << Adjust([](StatisticsFilter &f) { f.article = QStringLiteral("A4"); });
             QTest::addRow("%s, one colour", name)
                 << kind << Adjust([](StatisticsFilter &f) { f.colour = QStringLiteral("000012"); });
+            // Few enough lines for the period's index to be used.
+            QTest::addRow("%s, a short period", name)
+                << kind << Adjust([](StatisticsFilter &f) { f.from = f.to = QDate(2026, 12, 15); });
             QTest::addRow("%s, customer and article", name)
                 << kind << Adjust([](StatisticsFilter &f) {
                        f.customer = QStringLiteral("C1");
@@ -269,8 +272,8 @@ private slots:
         auto connection = DbConnection::open(folder.ordiniPath());
         QVERIFY_OK(connection);
         const QSqlDatabase db = connection->database();
-        for (const char *index :
-             {"ordnetc_cliente", "ordnetc_articolo", "ordnetc_colore", "ordnett_cliente"})
+        for (const char *index : {"ordnetc_cliente", "ordnetc_articolo", "ordnetc_colore",
+                                  "ordnetc_data", "ordnett_cliente"})
             QVERIFY_OK(Sql::exec(db, u"DROP INDEX "_s + QLatin1StringView(index)));
         QVERIFY_OK(Sql::exec(
             db,
@@ -319,9 +322,9 @@ private slots:
         const auto indexes = Sql::scalar(
             db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
                                "name IN ('ordnetc_cliente', 'ordnetc_articolo', "
-                               "'ordnetc_colore', 'ordnett_cliente')"));
+                               "'ordnetc_colore', 'ordnetc_data', 'ordnett_cliente')"));
         QVERIFY_OK(indexes);
-        QCOMPARE(indexes->toInt(), 4);
+        QCOMPARE(indexes->toInt(), 5);
     }
 
     // A ranking of thousands of customers reads their names in one pass over the master

@@ -5,8 +5,11 @@
 #include "globali.h"
 #include "printpanel.h"
 #include "recordingmessages.h"
+#include "salesstatistics.h"
 #include "statisticsface.h"
 #include "statisticsfixture.h"
+#include "statisticsgridmodel.h"
+#include "statisticsnames.h"
 #include "storeddate.h"
 
 #include <QAbstractButton>
@@ -54,6 +57,7 @@ private slots:
     void failedCheckShowsItsMessage();
     void runFillsGridChartAndTotals();
     void topTenKeepsItsRows();
+    void gridNamesRowsAsTheyAreShown();
     void columnClickTogglesTheSort();
     void newRunOrLeavingCancelsTheOldOne();
     void reportPreviewTakesTheButtonsPlace();
@@ -379,6 +383,36 @@ void TestStatisticsFace::topTenKeepsItsRows()
     QCOMPARE(
         qobject_cast<QHorizontalBarSeries *>(chart->series().first())->barSets().first()->count(),
         4);
+}
+
+// A ranking of every customer is shown before its names are read: the grid reads them as
+// its rows come into view, and master data gone meanwhile leaves them empty.
+void TestStatisticsFace::gridNamesRowsAsTheyAreShown()
+{
+    StatisticsFilter filter;
+    filter.season = QStringLiteral("PE27");
+    filter.from = QDate(2027, 1, 1);
+    filter.to = QDate(2027, 12, 31);
+    filter.states = {OrderState::Sent};
+    SalesStatistics statistics(m_folder->ordiniPath(), m_folder->anagraficaPath(), m_state);
+    statistics.nameOnlyFirst(1);
+    const auto result = statistics.CalcolaStatistiche(StatisticsKind::Customers, filter);
+    QVERIFY(result);
+    QCOMPARE(result->rows.at(0).description, QStringLiteral("Alfa Moda"));
+    QVERIFY(!result->rows.at(1).named);
+
+    const StatisticsNames names(m_folder->anagraficaPath(), StatisticsKind::Customers, m_state);
+    StatisticsGridModel model;
+    model.setHeadings({"N°", "Cliente", "Ragione Sociale", "Media Qta", "Qta", "€"});
+    model.setResult(*result, 0, names);
+    QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("Beta Boutique"));
+    QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Alfa Moda"));
+    QCOMPARE(model.index(2, 2).data().toString(), QString()); // not in the master data
+
+    model.setResult(*result, 0, names);
+    QVERIFY(QFile::remove(m_folder->anagraficaPath()));
+    QCOMPARE(model.index(1, 2).data().toString(), QString());
+    QCOMPARE(model.index(1, 1).data().toString(), result->rows.at(1).code);
 }
 
 void TestStatisticsFace::columnClickTogglesTheSort()

@@ -16,9 +16,10 @@ enum class StatisticsKind { Customers, Articles };
 // One ranked row: a customer, or an article at one price.
 struct StatisticsRow {
     QString code;
-    QString description; // the master data's name of the code
+    QString description; // the master data's name of the code, once named
     double quantity = 0; // sum of the lines' Val(TOTALEQTA)
     double value = 0;    // sum of quantity × price
+    bool named = false;  // whether the description has been read
 };
 
 struct StatisticsResult {
@@ -36,6 +37,13 @@ struct StatisticsResult {
     QList<StatisticsRow> shown(int top) const { return top > 0 ? rows.mid(0, top) : rows; }
 };
 
+// The rows a window names at a time, before showing a ranking and as more come into view: a
+// screenful and more.
+inline constexpr qsizetype statisticsRowsNamedTogether = 100;
+
+// The message of a statistics file that cannot be read.
+MessageText statisticsReadError(const QString &detail);
+
 // The grid columns a ranking can be sorted by.
 enum class StatisticsSort { Ranking, Code, Description, Quantity, Value, None };
 
@@ -50,6 +58,10 @@ public:
     // season.
     SalesStatistics(QString ordiniPath, QString anagraficaPath, const Globali &state);
 
+    // Names at most this many rows of each ranking, its first ones: a window names the rest
+    // as they come into view (StatisticsNames). Every row shown is named otherwise.
+    void nameOnlyFirst(qsizetype rows) { m_namedRows = rows; }
+
     // sort Ranking: by quantity or value as the filter says, largest first. Other columns
     // sort ascending, or descending when asked. Errors: no order matches, or the database
     // could not be read. A run whose stop is requested gives up between lines with an
@@ -63,4 +75,5 @@ private:
     QString m_ordiniPath;
     QString m_anagraficaPath;
     const Globali &m_state;
+    qsizetype m_namedRows = -1;
 };
