@@ -5,6 +5,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// Whether expected is "error: " and the start of the English message, and the message has
+// its Italian text too.
+bool failedAsExpected(const MessageText &error, const QString &expected)
+{
+    return expected.startsWith(u"error: ") && error.english.startsWith(expected.mid(7)) &&
+           !error.italian.isEmpty();
+}
+
+} // namespace
+
 // lorvane.ini: defaults, every key, and values that cannot be used.
 class TestServerSettings final : public QObject {
     Q_OBJECT
@@ -51,10 +63,8 @@ void TestServerSettings::read()
     }
     const auto settings = ServerSettings::read(folder.path());
     if (!settings) {
-        QVERIFY2(expected.startsWith(u"error: ") &&
-                     settings.error().english.startsWith(expected.mid(7)),
+        QVERIFY2(failedAsExpected(settings.error(), expected),
                  qPrintable(settings.error().english));
-        QVERIFY(!settings.error().italian.isEmpty());
         return;
     }
     const QStringList tls = {QStringLiteral("off"), QStringLiteral("try"),
@@ -140,10 +150,8 @@ void TestServerSettings::trust()
     expected.replace(QStringLiteral("%DIR"), folder.path());
     const auto settings = ServerSettings::read(folder.path());
     if (!settings) {
-        QVERIFY2(expected.startsWith(u"error: ") &&
-                     settings.error().english.startsWith(expected.mid(7)),
+        QVERIFY2(failedAsExpected(settings.error(), expected),
                  qPrintable(settings.error().english));
-        QVERIFY(!settings.error().italian.isEmpty());
         return;
     }
     QCOMPARE(QStringList({settings->trust.caFile, settings->trust.pinnedKey,

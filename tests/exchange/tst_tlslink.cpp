@@ -65,31 +65,24 @@ void TestTlsLink::transmitsOnlyToTheServerItTrusts_data()
     QTest::newRow("one of several pins matches")
         << good << true << "tls=require\nca_file=%CA\npinned_key=\"%OTHER; %GOOD\"\n"
         << "IN" << QString() << QStringList() << true;
-    QTest::newRow("authority not trusted without ca_file")
-        << good << true << "tls=require\n"
-        << "IN"
-        << "Errore durante l'operazione.  [12045]"
-        << QStringList{"Server certificate not trusted", "issued by CN=Lorvane Test CA,"} << false;
-    QTest::newRow("another authority, Italian")
-        << int(Server::Untrusted) << true << "tls=require\nca_file=%CA\n"
-        << "IT"
-        << "Errore durante l'operazione.  [12045]"
-        << QStringList{"Certificato del server non attendibile", "emesso da CN=Rogue CA,"} << false;
-    QTest::newRow("certificate for another name")
-        << int(Server::WrongName) << true << "tls=require\nca_file=%CA\n"
-        << "IN"
-        << "Errore durante l'operazione.  [12038]"
-        << QStringList{"issued to another name", "to CN=other.example.net,"} << false;
-    QTest::newRow("expired certificate")
-        << int(Server::Expired) << true << "tls=require\nca_file=%CA\n"
-        << "IN"
-        << "Errore durante l'operazione.  [12037]"
-        << QStringList{"Server certificate expired", untilYesterday} << false;
-    QTest::newRow("pin that does not match")
-        << good << true << "tls=require\nca_file=%CA\npinned_key=%OTHER\n"
-        << "IN"
-        << "Errore durante l'operazione.  [12045]"
-        << QStringList{"The server's key is not one of pinned_key", "Lorvane Test CA"} << false;
+    // Refused in the handshake: the generic box with the case's code, nothing sent.
+    const auto refused = [](const char *name, Server server, const QString &settings,
+                            const QString &language, int code, const QStringList &reason) {
+        QTest::newRow(name) << int(server) << true << settings << language
+                            << QStringLiteral("Errore durante l'operazione.  [%1]").arg(code)
+                            << reason << false;
+    };
+    refused("authority not trusted without ca_file", Server::Good, "tls=require\n", "IN", 12045,
+            {"Server certificate not trusted", "issued by CN=Lorvane Test CA,"});
+    refused("another authority, Italian", Server::Untrusted, "tls=require\nca_file=%CA\n", "IT",
+            12045, {"Certificato del server non attendibile", "emesso da CN=Rogue CA,"});
+    refused("certificate for another name", Server::WrongName, "tls=require\nca_file=%CA\n", "IN",
+            12038, {"issued to another name", "to CN=other.example.net,"});
+    refused("expired certificate", Server::Expired, "tls=require\nca_file=%CA\n", "IN", 12037,
+            {"Server certificate expired", untilYesterday});
+    refused("pin that does not match", Server::Good,
+            "tls=require\nca_file=%CA\npinned_key=%OTHER\n", "IN", 12045,
+            {"The server's key is not one of pinned_key", "Lorvane Test CA"});
     QTest::newRow("plain FTP against a server that demands TLS")
         << good << true << "tls=off\n"
         << "IN"
