@@ -10,11 +10,12 @@
 //   libcurl result                         condition                               code
 //   -------------------------------------  --------------------------------------  -----
 //   COULDNT_RESOLVE_HOST, _PROXY                                                    12007
-//   PEER_FAILED_VERIFICATION,              the chain's dates are wrong                  12037
-//   SSL_CONNECT_ERROR                      any other failed check of the chain          12045
-//   PEER_FAILED_VERIFICATION               the chain is good (the name is not)          12038
-//   SSL_PINNEDPUBKEYNOTMATCH               the key is not a pinned one                  12045
-//   USE_SSL_FAILED                         TLS required, the server does not offer it  12004
+//   PEER_FAILED_VERIFICATION,              a certificate of the chain has expired  12037
+//   SSL_CONNECT_ERROR                      or is not valid yet
+//                                          any other failed check of the chain     12045
+//   PEER_FAILED_VERIFICATION               the chain passed (so the name failed)   12038
+//   SSL_PINNEDPUBKEYNOTMATCH               the key is none of pinned_key's         12045
+//   USE_SSL_FAILED                         TLS required, the server lacks it       12004
 //   any                                    new connection, 421 before login        12015
 //                                          completed (greeting, USER or PASS)
 //   LOGIN_DENIED                           530 before any 331/332 (USER refused)   12013
@@ -36,7 +37,8 @@
 // callback's CancelRequested 12017 (silent), a listing past its size cap 12004. A request
 // below the minimum rate for the set time is curl's OPERATION_TIMEDOUT, so 12002. A kept
 // connection that the server closed while idle is opened again once before anything is
-// reported (ftpsession.cpp).
+// reported (ftpsession.cpp). A certificate failure carries what the handshake showed of
+// the certificate, for the line that names it (failurenote.cpp).
 namespace {
 
 TlsFault tlsFault(int curlCode, int verifyError)
