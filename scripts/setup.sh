@@ -12,9 +12,13 @@ packages=(
   # the statistics chart; Qt Charts' CMake package needs the OpenGL one
   qt6-charts-dev libqt6opengl6-dev
   libcurl4-openssl-dev libgcab-dev gcab cabextract sqlite3
+  # the FTP layer reads the server's certificate during the handshake
+  libssl-dev
   # the transmission benchmark uploads with the plain tool beside the program
   curl
   python3-pyftpdlib
+  # the test FTP server's TLS and the test certificate authority
+  python3-openssl python3-cryptography openssl
   libgtest-dev
   poppler-utils fontconfig fonts-liberation2 fonts-dejavu-core
   sqlite3

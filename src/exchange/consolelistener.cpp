@@ -14,6 +14,12 @@ void ConsoleListener::appendLine(const QString &line)
     m_out << line << Qt::endl;
 }
 
+void ConsoleListener::appendReason(const QString &line)
+{
+    appendLine(line);
+    m_err << line << Qt::endl;
+}
+
 void ConsoleListener::showMessage(const InternetMessage &message)
 {
     m_err << message.text << Qt::endl;

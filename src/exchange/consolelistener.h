@@ -4,8 +4,8 @@
 
 #include <QTextStream>
 
-// The command line's listener: operation lines to standard output, message texts to
-// standard error, no progress display.
+// The command line's listener: operation lines to standard output, message texts and the
+// reasons of failures to standard error, no progress display.
 class ConsoleListener final : public ExchangeListener {
 public:
     // With assumeYes every question is answered yes; otherwise it is asked on the terminal
@@ -14,6 +14,7 @@ public:
 
     void clearLines() override {}
     void appendLine(const QString &line) override;
+    void appendReason(const QString &line) override;
     void selectLastLine() override {}
     void showMessage(const InternetMessage &message) override;
     bool ask(const QString &question) override;

@@ -14,6 +14,9 @@ public:
 
     virtual void clearLines() = 0;
     virtual void appendLine(const QString &line) = 0;
+    // An operation line that says why something failed; the command line also puts it on
+    // standard error.
+    virtual void appendReason(const QString &line) { appendLine(line); }
     // The job has ended; a list shows its last line.
     virtual void selectLastLine() = 0;
     // Shows a message and returns once it has been seen.

@@ -24,6 +24,11 @@ public:
         m_lines << line;
         m_target.appendLine(line);
     }
+    void appendReason(const QString &line) override
+    {
+        m_lines << line;
+        m_target.appendReason(line);
+    }
     void selectLastLine() override { m_target.selectLastLine(); }
     void showMessage(const InternetMessage &message) override { m_target.showMessage(message); }
     bool ask(const QString &question) override { return m_target.ask(question); }

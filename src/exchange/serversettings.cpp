@@ -3,7 +3,9 @@
 #include "listingtimezone.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <optional>
 
 namespace {
 
@@ -11,6 +13,25 @@ MessageText badValue(const QString &path, const QString &key, const QString &val
 {
     return {QStringLiteral("Valore non valido per %1 in %2: \"%3\".").arg(key, path, value),
             QStringLiteral("Invalid value for %1 in %2: \"%3\".").arg(key, path, value)};
+}
+
+// true/yes/1 or false/no/0; nullopt for anything else.
+std::optional<bool> yesOrNo(const QString &text)
+{
+    const QString value = text.trimmed().toLower();
+    if (value == u"true" || value == u"yes" || value == u"1")
+        return true;
+    if (value == u"false" || value == u"no" || value == u"0")
+        return false;
+    return std::nullopt;
+}
+
+// A file of PEM certificates: at least one, and readable now rather than at the handshake.
+bool isCertificateFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           file.read(1024 * 1024).contains("-----BEGIN CERTIFICATE-----");
 }
 
 } // namespace
@@ -42,14 +63,15 @@ std::expected<ServerSettings, MessageText> ServerSettings::read(const QString &d
         *port = quint16(value);
     }
 
-    if (ini.contains(QStringLiteral("passive"))) {
-        const QString text = ini.value(QStringLiteral("passive")).toString().trimmed().toLower();
-        if (text == u"true" || text == u"yes" || text == u"1")
-            settings.passive = true;
-        else if (text == u"false" || text == u"no" || text == u"0")
-            settings.passive = false;
-        else
-            return std::unexpected(badValue(path, QStringLiteral("passive"), text));
+    for (auto [key, flag] : {std::pair{QStringLiteral("passive"), &settings.passive},
+                             std::pair{QStringLiteral("http_tls"), &settings.httpTls}}) {
+        if (!ini.contains(key))
+            continue;
+        const QString text = ini.value(key).toString();
+        const std::optional<bool> value = yesOrNo(text);
+        if (!value)
+            return std::unexpected(badValue(path, key, text.trimmed().toLower()));
+        *flag = *value;
     }
 
     const QString tls = ini.value(QStringLiteral("tls"), QStringLiteral("off")).toString();
@@ -63,5 +85,31 @@ std::expected<ServerSettings, MessageText> ServerSettings::read(const QString &d
         return std::unexpected(badValue(path, QStringLiteral("tls"), tls));
     settings.listingZone =
         ListingTimeZone::fromText(ini.value(QStringLiteral("listing_timezone")).toString());
+
+    const QString caFile = ini.value(QStringLiteral("ca_file")).toString().trimmed();
+    if (!caFile.isEmpty()) {
+        settings.trust.caFile = QDir(dataFolder).absoluteFilePath(caFile);
+        if (!isCertificateFile(settings.trust.caFile))
+            return std::unexpected(MessageText{
+                QStringLiteral("ca_file in %1: \"%2\" manca, non è leggibile o non contiene "
+                               "certificati PEM.")
+                    .arg(path, settings.trust.caFile),
+                QStringLiteral("ca_file in %1: \"%2\" is missing, unreadable or holds no PEM "
+                               "certificate.")
+                    .arg(path, settings.trust.caFile)});
+    }
+    // Several keys must be quoted: an unquoted ';' starts a comment in the file.
+    const QString pinnedKey = ini.value(QStringLiteral("pinned_key")).toString();
+    settings.trust.pinnedKey = QString(pinnedKey).remove(u' ').remove(u'\t');
+    if (!settings.trust.pinnedKey.isEmpty()) {
+        if (!TlsTrust::isPinnedKeyList(settings.trust.pinnedKey))
+            return std::unexpected(badValue(path, QStringLiteral("pinned_key"), pinnedKey));
+        // Without TLS on every login a pin protects nothing: the password would still go
+        // out in plain to a server that does not offer TLS.
+        if (settings.tls != Tls::Require)
+            return std::unexpected(
+                MessageText{QStringLiteral("pinned_key in %1 richiede tls = require.").arg(path),
+                            QStringLiteral("pinned_key in %1 needs tls = require.").arg(path)});
+    }
     return settings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messagetext.h"
+#include "tlstrust.h"
 
 #include <QString>
 #include <QTimeZone>
@@ -21,9 +22,12 @@ struct ServerSettings {
     QString updatePassword = QStringLiteral("plomek");
     bool passive = true;
     Tls tls = Tls::Off;
+    TlsTrust trust;        // ca_file (made absolute) and pinned_key
+    bool httpTls = false;  // the update request over HTTPS
     QTimeZone listingZone; // invalid: the server lists in this machine's local time
 
     // Reads dataFolder/lorvane.ini; a missing file gives the defaults. A value that cannot
-    // be used (a port out of range, an unknown tls mode) is an error naming the key.
+    // be used (a port out of range, an unknown tls mode, a ca_file that cannot be read, a
+    // malformed pinned_key) is an error naming the key.
     static std::expected<ServerSettings, MessageText> read(const QString &dataFolder);
 };

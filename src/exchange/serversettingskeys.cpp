@@ -20,6 +20,17 @@ const QList<ServerSettingsKey> &serverSettingsKeys()
         {QStringLiteral("tls"), QStringLiteral("off, try or require, default off"),
          QStringLiteral("off speaks plain FTP; try uses TLS when the server offers it; require "
                         "uses TLS for the login and every transfer, or does not connect.")},
+        {QStringLiteral("ca_file"), QStringLiteral("path, relative to the data folder, no default"),
+         QStringLiteral("PEM certificates of authorities trusted besides the system's, for FTP "
+                        "over TLS and the update request over HTTPS.")},
+        {QStringLiteral("pinned_key"),
+         QStringLiteral("sha256//BASE64[;sha256//BASE64...], quoted "
+                        "when several, no default"),
+         QStringLiteral("Keys the server's certificate must carry, checked before the login is "
+                        "sent; needs tls = require.")},
+        {QStringLiteral("http_tls"), QStringLiteral("true or false, default false"),
+         QStringLiteral("Send the update request over HTTPS; without it its password travels "
+                        "unencrypted.")},
         {QStringLiteral("listing_timezone"),
          QStringLiteral("local, UTC or a zone name, default "
                         "local"),

@@ -647,9 +647,7 @@ bool Transmission::downloadMasterData()
              QStringLiteral("Starting data compression on server side."));
         m_listener.yield();
         // The answer does not matter: the cabinet appearing on the server does.
-        if (const auto sent = sendUpdateRequest(m_server.host, m_server.httpPort,
-                                                m_server.updatePassword, m_request.agent.toUpper());
-            !sent)
+        if (const auto sent = sendUpdateRequest(m_server, m_request.agent.toUpper()); !sent)
             line(QStringLiteral("Richiesta di compressione non inviata: ") + sent.error(),
                  QStringLiteral("Compression request not sent: ") + sent.error());
         const Wait waited = waitOnServer(cabinet, listedName(cabinet));
@@ -815,6 +813,7 @@ bool Transmission::ConnettiServer()
     m_oFTP->setProxy(QString());
     m_oFTP->setPassive(m_server.passive);
     m_oFTP->setEncryption(encryption(m_server.tls));
+    m_oFTP->setTlsTrust(m_server.trust);
     m_oFTP->setListingTimeZone(m_server.listingZone);
     line(QStringLiteral("Controllo connessione. Attendere..."),
          QStringLiteral("Check connection. Please waiting..."));
@@ -889,6 +888,11 @@ QString Transmission::ordiniPath() const
 QString Transmission::localPath(const QString &fileName) const
 {
     return QDir(m_request.dataFolder).filePath(fileName);
+}
+
+void Transmission::noteFailure(const FailureNote &note)
+{
+    m_listener.appendReason(text(note.italian, note.english));
 }
 
 void Transmission::showMessage(const InternetMessage &message)

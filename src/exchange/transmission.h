@@ -141,6 +141,7 @@ private:
     QString localPath(const QString &fileName) const;
     QString ordiniPath() const;
 
+    void noteFailure(const FailureNote &note) override;
     void showMessage(const InternetMessage &message) override;
     void dropSession() override;
     void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) override;

@@ -13,16 +13,16 @@ size_t discard(char *, size_t size, size_t count, void *)
 
 } // namespace
 
-std::expected<void, QString> sendUpdateRequest(const QString &host, quint16 port,
-                                               const QString &password, const QString &agent)
+std::expected<void, QString> sendUpdateRequest(const ServerSettings &server, const QString &agent)
 {
+    const QString scheme = server.httpTls ? QStringLiteral("https") : QStringLiteral("http");
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(host);
-    url.setPort(port);
+    url.setScheme(scheme);
+    url.setHost(server.host);
+    url.setPort(server.httpPort);
     url.setPath(QStringLiteral("/lorvane/Update.asp"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("Password"), password);
+    query.addQueryItem(QStringLiteral("Password"), server.updatePassword);
     query.addQueryItem(QStringLiteral("verbose"), QStringLiteral("True"));
     query.addQueryItem(QStringLiteral("action"), QStringLiteral("compress"));
     query.addQueryItem(QStringLiteral("object"), agent);
@@ -33,7 +33,11 @@ std::expected<void, QString> sendUpdateRequest(const QString &host, quint16 port
     if (!curl)
         return std::unexpected(QStringLiteral("no libcurl handle"));
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    const QByteArray protocol = scheme.toLatin1();
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocol.constData());
+    server.trust.applyTo(curl);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 15L);
@@ -41,6 +45,8 @@ std::expected<void, QString> sendUpdateRequest(const QString &host, quint16 port
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK)
-        return std::unexpected(QString::fromUtf8(curl_easy_strerror(code)));
+        return std::unexpected(
+            QString::fromUtf8(curl_easy_strerror(code)) +
+            (errorText[0] ? QStringLiteral(": ") + QString::fromUtf8(errorText) : QString()));
     return {};
 }

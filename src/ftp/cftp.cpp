@@ -84,7 +84,7 @@ std::expected<void, FtpError> CFTP::Login(const QString &stServer, const QString
     auto session = std::make_shared<FtpSession>(
         FtpSession::Account{m_server, m_port, m_userName, m_password, m_passive, m_useProxy,
                             m_proxy, m_minimumBytesPerSecond, m_slowSeconds, m_listingZone,
-                            m_encryption},
+                            m_encryption, m_trust},
         m_sink, m_progress);
     if (auto done = session->login(); !done) {
         // Last: the sink may drop the session and destroy this object.

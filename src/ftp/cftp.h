@@ -64,6 +64,8 @@ public:
     // Read at Login.
     void setListingTimeZone(const QTimeZone &zone) { m_listingZone = zone; }
     void setEncryption(FtpSession::Encryption encryption) { m_encryption = encryption; }
+    // The authorities and keys a TLS connection accepts besides the system's. Read at Login.
+    void setTlsTrust(const TlsTrust &trust) { m_trust = trust; }
 
     // Logs in on a new connection. Non-empty arguments replace the stored server, account
     // and password. The session then moves into stInitialDir, or, when that is empty, the
@@ -109,4 +111,5 @@ private:
     int m_slowSeconds = FtpSession::DefaultSlowSeconds;
     QTimeZone m_listingZone;
     FtpSession::Encryption m_encryption = FtpSession::Encryption::None;
+    TlsTrust m_trust;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 // The one place where libcurl's failures become the codes the user's messages are keyed
 // on. First matching row wins:
@@ -9,6 +10,12 @@
 //   libcurl result                         condition                               code
 //   -------------------------------------  --------------------------------------  -----
 //   COULDNT_RESOLVE_HOST, _PROXY                                                    12007
+//   PEER_FAILED_VERIFICATION,              a certificate of the chain has expired  12037
+//   SSL_CONNECT_ERROR                      or is not valid yet
+//                                          any other failed check of the chain     12045
+//   PEER_FAILED_VERIFICATION               the chain passed (so the name failed)   12038
+//   SSL_PINNEDPUBKEYNOTMATCH               the key is none of pinned_key's         12045
+//   USE_SSL_FAILED                         TLS required, the server lacks it       12004
 //   any                                    new connection, 421 before login        12015
 //                                          completed (greeting, USER or PASS)
 //   LOGIN_DENIED                           530 before any 331/332 (USER refused)   12013
@@ -30,9 +37,58 @@
 // callback's CancelRequested 12017 (silent), a listing past its size cap 12004. A request
 // below the minimum rate for the set time is curl's OPERATION_TIMEDOUT, so 12002. A kept
 // connection that the server closed while idle is opened again once before anything is
-// reported (ftpsession.cpp).
+// reported (ftpsession.cpp). A certificate failure carries what the handshake showed of
+// the certificate, for the line that names it (failurenote.cpp).
+namespace {
+
+TlsFault tlsFault(int curlCode, int verifyError)
+{
+    switch (curlCode) {
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return TlsFault::PinMismatch;
+    case CURLE_USE_SSL_FAILED:
+        return TlsFault::Unavailable;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+        break;
+    default:
+        return TlsFault::None;
+    }
+    switch (verifyError) {
+    case X509_V_OK:
+        // libcurl checks the name itself, once the chain has passed.
+        return curlCode == CURLE_PEER_FAILED_VERIFICATION ? TlsFault::WrongName : TlsFault::None;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return TlsFault::Expired;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return TlsFault::NotYetValid;
+    default:
+        return TlsFault::UntrustedAuthority;
+    }
+}
+
+std::uint32_t tlsFaultCode(TlsFault fault)
+{
+    switch (fault) {
+    case TlsFault::Expired:
+    case TlsFault::NotYetValid:
+        return InternetCode::CertificateDateInvalid;
+    case TlsFault::WrongName:
+        return InternetCode::CertificateNameInvalid;
+    case TlsFault::UntrustedAuthority:
+    case TlsFault::PinMismatch:
+        return InternetCode::CertificateAuthorityInvalid;
+    case TlsFault::Unavailable:
+    case TlsFault::None:
+        break;
+    }
+    return InternetCode::InternalError;
+}
+
+} // namespace
+
 FtpError mapCurlFailure(int curlCode, const QList<FtpReply> &replies, bool newConnection,
-                        const QString &detail)
+                        const QString &detail, const ServerCertificate &certificate)
 {
     using namespace InternetCode;
     FtpError error;
@@ -40,6 +96,13 @@ FtpError mapCurlFailure(int curlCode, const QList<FtpReply> &replies, bool newCo
     if (!replies.isEmpty()) {
         error.replyCode = replies.last().code;
         error.replyText = replies.last().text;
+    }
+    if (const TlsFault fault = tlsFault(curlCode, certificate.verifyError);
+        fault != TlsFault::None) {
+        error.tlsFault = fault;
+        error.certificate = certificate;
+        error.code = tlsFaultCode(fault);
+        return error;
     }
 
     const auto codeIs = [&](int code) {

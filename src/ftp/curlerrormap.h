@@ -5,6 +5,7 @@
 
 // Turns a failed libcurl request into the error the transfer messages know, using the
 // server's answers seen during that request and whether it opened a new connection (and
-// so logged in). The table is in curlerrormap.cpp.
+// so logged in) and what the TLS handshake showed of the server's certificate. The table is in
+// curlerrormap.cpp.
 FtpError mapCurlFailure(int curlCode, const QList<FtpReply> &replies, bool newConnection,
-                        const QString &detail);
+                        const QString &detail, const ServerCertificate &certificate);

@@ -202,6 +202,8 @@ std::expected<void, FtpError> FtpSession::perform(const QByteArray &urlPath,
         if (!m_account.passive)
             curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
         curl_easy_setopt(m_curl, CURLOPT_USE_SSL, useSsl(m_account.encryption));
+        m_account.trust.applyTo(m_curl);
+        m_certificate.watch(m_curl);
         curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
         curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, ResponseTimeoutSeconds);
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT,
@@ -250,7 +252,8 @@ std::expected<void, FtpError> FtpSession::perform(const QByteArray &urlPath,
         // Active mode can leave noise in the buffer even on success: it is read on failure only.
         if (errorText[0] != '\0')
             detail += QStringLiteral(": ") + QString::fromUtf8(errorText);
-        FtpError error = mapCurlFailure(rc, replies, connectsMade > 0, detail);
+        FtpError error =
+            mapCurlFailure(rc, replies, connectsMade > 0, detail, m_certificate.notes());
         if (rc == CURLE_OPERATION_TIMEDOUT && m_moved)
             error.detail = QStringLiteral("slower than %1 bytes a second for %2 seconds")
                                .arg(m_account.minimumBytesPerSecond)

@@ -3,6 +3,8 @@
 #include "ftperror.h"
 #include "ftpreplylog.h"
 #include "listingparser.h"
+#include "peercertificate.h"
+#include "tlstrust.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -43,6 +45,7 @@ public:
         // times are always UTC.
         QTimeZone listingZone;
         Encryption encryption = Encryption::None;
+        TlsTrust trust; // what a TLS connection accepts as the server
     };
 
     static constexpr qint64 DefaultMinimumBytesPerSecond = 256;
@@ -112,6 +115,7 @@ private:
     void *m_curl = nullptr; // CURL*, kept out of this header
     QByteArray m_baseUrl;
     FtpReplyLog m_replies;
+    PeerCertificate m_certificate; // of the request under way
     QString m_currentDirectory = QStringLiteral("/");
     bool m_busy = false;
     bool m_useList = false; // the server has no MLSD

@@ -101,8 +101,13 @@ InternetErrorReport internetErrorReport(std::uint32_t code, int serverReplyCode,
 InternetErrorReport internetErrorReport(const FtpError &error)
 {
     switch (error.kind) {
-    case FtpError::Kind::Internet:
-        return internetErrorReport(error.code, error.replyCode, error.replyText);
+    case FtpError::Kind::Internet: {
+        InternetErrorReport report =
+            internetErrorReport(error.code, error.replyCode, error.replyText);
+        if (!report.messages.isEmpty())
+            report.notes = failureNotes(error);
+        return report;
+    }
     case FtpError::Kind::LocalRead:
     case FtpError::Kind::LocalWrite: {
         const QString verb = error.kind == FtpError::Kind::LocalWrite
@@ -122,6 +127,8 @@ int ShowInternetError(const FtpError &error, InternetErrorSink *sink)
 {
     const InternetErrorReport report = internetErrorReport(error);
     if (sink) {
+        for (const FailureNote &note : report.notes)
+            sink->noteFailure(note);
         for (const InternetMessage &message : report.messages)
             sink->showMessage(message);
         // Last: the window may destroy the session object from here.

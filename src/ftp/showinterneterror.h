@@ -1,5 +1,6 @@
 #pragma once
 
+#include "failurenote.h"
 #include "ftperror.h"
 #include "internetmessage.h"
 
@@ -7,9 +8,11 @@
 
 class InternetErrorSink;
 
-// What the user is told about one failure: the boxes, in order, and whether the session
+// What the user is told about one failure: the notes for the log, the boxes, in order, and
+// whether the session
 // has to be dropped once they are closed (the connection is gone or was refused at login).
 struct InternetErrorReport {
+    QList<FailureNote> notes; // only beside a message: a silent failure stays silent
     QList<InternetMessage> messages;
     bool dropSession = false;
 
@@ -24,7 +27,7 @@ InternetErrorReport internetErrorReport(std::uint32_t code, int serverReplyCode 
 // The report for any failure of the layer, local file failures included.
 InternetErrorReport internetErrorReport(const FtpError &error);
 
-// Hands the report of a failure to the window: every message, then the request to drop
+// Hands the report of a failure to the window: its notes, every message, then the request to drop
 // the session. Returns the report's result. With no sink nothing is shown, and the result
 // says what would have been.
 int ShowInternetError(const FtpError &error, InternetErrorSink *sink);

@@ -277,9 +277,10 @@ void TestTransmission::failureLeavesEveryOrderMarked_data()
         << "File WebMirvol.mdb non trovato" << false;
     QTest::newRow("no /lorvane on the server")
         << "no folder" << QString() << "La cartella /lorvane non esiste sul server." << true;
-    QTest::newRow("encryption required, server without it") << "tls require"
-                                                            << "Command \"AUTH\" not understood"
-                                                            << "Connessione non riuscita." << true;
+    QTest::newRow("encryption required, server without it")
+        << "tls require"
+        << "Errore durante l'operazione.  [12004]"
+        << "Il server non offre TLS, richiesto da tls = require: credenziali non inviate." << true;
 }
 
 void TestTransmission::failureLeavesEveryOrderMarked()

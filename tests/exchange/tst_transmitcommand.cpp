@@ -65,6 +65,9 @@ void TestTransmitCommand::transmit_data()
                              << "Nessun server di aggiornamento configurato";
     QTest::newRow("wrong password") << "wrong password" << 1 << "Aggiornamento  fallito. "
                                     << "Password errata. [12014]";
+    QTest::newRow("the server's reason beside the box")
+        << "wrong password" << 1 << "Aggiornamento  fallito. "
+        << "Risposta del server: 530 Authentication failed.";
 }
 
 void TestTransmitCommand::transmit()

@@ -5,6 +5,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(InternetMessage)
+Q_DECLARE_METATYPE(FtpError)
 
 using Icon = InternetMessage::Icon;
 
@@ -17,6 +18,8 @@ private slots:
     void serverAnswerComesFirst();
     void dropComesAfterTheMessages();
     void localWriteFailure();
+    void notesSayWhy_data();
+    void notesSayWhy();
 };
 
 void TestFtpErrors::report_data()
@@ -134,6 +137,78 @@ void TestFtpErrors::localWriteFailure()
                                       "5 Permission denied",
                                       "VOD FTP", Icon::Critical}}));
     QCOMPARE(sink.drops(), 0);
+}
+
+void TestFtpErrors::notesSayWhy_data()
+{
+    QTest::addColumn<FtpError>("error");
+    QTest::addColumn<QStringList>("notes"); // English
+
+    const auto refused = [](std::uint32_t code, int replyCode, const QString &text) {
+        FtpError error = FtpError::internet(code);
+        error.replyCode = replyCode;
+        error.replyText = text;
+        return error;
+    };
+    const auto certificate = [](TlsFault fault, std::uint32_t code, bool seen) {
+        FtpError error = FtpError::internet(code);
+        error.tlsFault = fault;
+        if (seen)
+            error.certificate = {"CN=ftp.example.net", "CN=Head Office CA,O=Example",
+                                 QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC),
+                                 QDateTime(QDate(2027, 5, 6), QTime(7, 8), Qt::UTC), 0};
+        return error;
+    };
+    const QString issued = "; issued by CN=Head Office CA,O=Example to CN=ftp.example.net, "
+                           "valid from 2026-01-02 03:04 UTC until 2027-05-06 07:08 UTC.";
+
+    QTest::newRow("login refused: the server's words")
+        << refused(InternetCode::IncorrectUserName, 530,
+                   "Non-anonymous sessions must use encryption.")
+        << QStringList{"Server reply: 530 Non-anonymous sessions must use encryption."};
+    QTest::newRow("multi-line reply on one line, control characters dropped")
+        << refused(InternetCode::ExtendedError, 550, "No\tsuch\x1b[31m file.\r\nBye\x7f.")
+        << QStringList{"Server reply: 550 Nosuch[31m file. Bye."};
+    QTest::newRow("a long reply is cut")
+        << refused(InternetCode::ExtendedError, 550, QString(300, u'x'))
+        << QStringList{"Server reply: 550 " + QString(MaxReplyLine - 4, u'x')};
+    QTest::newRow("a silent failure stays silent")
+        << refused(InternetCode::NoMoreFiles, 550, "No files found.") << QStringList();
+    QTest::newRow("no reply, no note")
+        << FtpError::internet(InternetCode::CannotConnect) << QStringList();
+    QTest::newRow("untrusted authority")
+        << certificate(TlsFault::UntrustedAuthority, InternetCode::CertificateAuthorityInvalid,
+                       true)
+        << QStringList{"Server certificate not trusted: no trusted authority issued it "
+                       "(ca_file)" +
+                       issued};
+    QTest::newRow("wrong name, certificate unseen")
+        << certificate(TlsFault::WrongName, InternetCode::CertificateNameInvalid, false)
+        << QStringList{"The server certificate is issued to another name."};
+    QTest::newRow("not yet valid")
+        << certificate(TlsFault::NotYetValid, InternetCode::CertificateDateInvalid, true)
+        << QStringList{"Server certificate not yet valid" + issued};
+    FtpError noTls = refused(InternetCode::InternalError, 500, "AUTH not understood.");
+    noTls.tlsFault = TlsFault::Unavailable;
+    QTest::newRow("TLS required, not offered: both lines")
+        << noTls
+        << QStringList{"The server does not offer TLS, which tls = require demands: "
+                       "credentials not sent.",
+                       "Server reply: 500 AUTH not understood."};
+}
+
+void TestFtpErrors::notesSayWhy()
+{
+    QFETCH(FtpError, error);
+    QFETCH(QStringList, notes);
+    RecordingFtpSink sink;
+    ShowInternetError(error, &sink);
+    QStringList english;
+    for (const FailureNote &note : sink.notes()) {
+        QVERIFY(!note.italian.isEmpty() && note.italian != note.english);
+        english << note.english;
+    }
+    QCOMPARE(english, notes);
 }
 
 QTEST_GUILESS_MAIN(TestFtpErrors)

@@ -11,7 +11,7 @@ import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import (BufferedIteratorProducer, DTPHandler, FTPHandler,
-                                ThrottledDTPHandler)
+                                ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler)
 from pyftpdlib.servers import FTPServer
 
 
@@ -39,6 +39,10 @@ def parse_args():
     # Data connections move this many bytes a second, one byte at a time.
     p.add_argument("--bytes-per-second", type=int, default=0)
     p.add_argument("--max-seconds", type=int, default=600)
+    # Offer explicit TLS (AUTH TLS) with this certificate and key, one PEM file.
+    p.add_argument("--tls-cert")
+    # Refuse USER, PASS and data connections without TLS.
+    p.add_argument("--tls-required", action="store_true")
     return p.parse_args()
 
 
@@ -75,6 +79,17 @@ class SlowDTPHandler(ThrottledDTPHandler):
     ac_in_buffer_size = 1
 
 
+class EarlyTLSDTPHandler(TLS_DTPHandler):
+    # libcurl starts the data connection's handshake before it sends the transfer command;
+    # pyftpdlib would take a data connection that wants reading then for a lost one.
+    def readable(self):
+        if self._ssl_accepting:
+            return True
+        if not self.receive and not self._initialized:
+            return False
+        return TLS_DTPHandler.readable(self)
+
+
 def endless_entries(mlsd):
     n = 0
     while True:
@@ -92,7 +107,9 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
 
-    class Handler(FTPHandler):
+    base = TLS_FTPHandler if args.tls_cert else FTPHandler
+
+    class Handler(base):
         def ftp_USER(self, line):
             if (args.reject_unknown_users and not self.authenticated
                     and not self.authorizer.has_user(line)):
@@ -101,10 +118,13 @@ def main():
             FTPHandler.ftp_USER(self, line)
 
         def pre_process_command(self, line, cmd, arg):
+            # Every command the client sent, without its argument (a password stays out).
+            sys.stderr.write("COMMAND %s\n" % cmd)
+            sys.stderr.flush()
             if args.vsftpd and cmd not in self.proto_cmds:
                 sys.stderr.write("UNKNOWN %s\n" % cmd)
                 sys.stderr.flush()
-            FTPHandler.pre_process_command(self, line, cmd, arg)
+            base.pre_process_command(self, line, cmd, arg)
 
         def ftp_LIST(self, path):
             if args.endless_listing:
@@ -129,6 +149,11 @@ def main():
                                        _errback=self.handle_error)
 
     Handler.authorizer = authorizer
+    if args.tls_cert:
+        Handler.certfile = args.tls_cert
+        Handler.tls_control_required = args.tls_required
+        Handler.tls_data_required = args.tls_required
+        Handler.dtp_handler = EarlyTLSDTPHandler
     Handler.permit_foreign_addresses = False
     if args.drop_after >= 0:
         DroppingDTPHandler.drop_after = args.drop_after
@@ -140,7 +165,7 @@ def main():
         Handler.dtp_handler = SlowDTPHandler
         Handler.use_sendfile = False
     if args.no_mlsd or args.vsftpd:
-        Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()
+        Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items()
                               if k not in ("MLSD", "MLST")}
 
     server = FTPServer(("127.0.0.1", args.port), Handler)

@@ -43,6 +43,10 @@ FtpTestServer::FtpTestServer(const Options &options)
         args << QStringLiteral("--endless-listing");
     if (options.bytesPerSecond > 0)
         args << QStringLiteral("--bytes-per-second") << QString::number(options.bytesPerSecond);
+    if (!options.tlsCertificate.isEmpty())
+        args << QStringLiteral("--tls-cert") << options.tlsCertificate;
+    if (options.tlsRequired)
+        args << QStringLiteral("--tls-required");
     if (options.closeAfterLogin > 0)
         args << QStringLiteral("--close-after-login") << QString::number(options.closeAfterLogin);
 
@@ -93,6 +97,11 @@ QString FtpTestServer::log() const
 {
     QFile file(m_dir.filePath(QStringLiteral("server.log")));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool FtpTestServer::received(const QString &command) const
+{
+    return log().contains(QStringLiteral("COMMAND ") + command + u'\n');
 }
 
 quint16 FtpTestServer::closedPort()

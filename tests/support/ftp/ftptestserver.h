@@ -24,6 +24,8 @@ public:
                                         // as "UNKNOWN <command>"
         bool endlessListing = false;    // LIST and MLSD never end
         int bytesPerSecond = 0;         // data moves one byte at a time this fast; 0: full speed
+        QString tlsCertificate = {};    // offer TLS with this PEM (certificate and key)
+        bool tlsRequired = false;       // refuse USER, PASS and data without TLS
     };
 
     FtpTestServer();
@@ -51,8 +53,10 @@ public:
 
     // Control connections the server has accepted so far.
     int connectionsOpened() const;
-    // What the server has logged so far.
+    // What the server has logged so far; every command it received is a line
+    // "COMMAND <name>".
     QString log() const;
+    bool received(const QString &command) const;
 
     // A port on 127.0.0.1 that nothing listens on.
     static quint16 closedPort();

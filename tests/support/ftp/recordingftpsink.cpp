@@ -32,6 +32,7 @@ QStringList RecordingFtpSink::texts() const
 
 void RecordingFtpSink::clear()
 {
+    m_notes.clear();
     m_messages.clear();
     m_drops = 0;
     m_events.clear();

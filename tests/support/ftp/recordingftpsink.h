@@ -8,7 +8,7 @@
 #include <functional>
 
 // Stands in for the transfer window: records the messages, the requests to drop the
-// session and the progress reports, in the order they came.
+// session and the progress reports, in the order they came, and the notes for the log.
 class RecordingFtpSink final : public InternetErrorSink, public TransferProgress {
 public:
     struct Progress {
@@ -17,11 +17,13 @@ public:
         double seconds = 0;
     };
 
+    void noteFailure(const FailureNote &note) override { m_notes.append(note); }
     void showMessage(const InternetMessage &message) override;
     void dropSession() override;
     void RefreshSize(qint64 bytesDone, qint64 totalBytes, double elapsedSeconds) override;
     bool CancelRequested() override { return cancelWhen && cancelWhen(); }
 
+    const QList<FailureNote> &notes() const { return m_notes; }
     const QList<InternetMessage> &messages() const { return m_messages; }
     QStringList texts() const;
     int drops() const { return m_drops; }
@@ -38,6 +40,7 @@ public:
     std::function<bool()> cancelWhen;
 
 private:
+    QList<FailureNote> m_notes;
     QList<InternetMessage> m_messages;
     int m_drops = 0;
     QStringList m_events;
