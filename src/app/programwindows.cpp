@@ -21,7 +21,7 @@ ProgramWindows::ProgramWindows(const DataFolder &folder, Globali &state, Message
     QObject::connect(&m_install, &InstallWindow::installed, &m_main, [this] {
         if (!m_main.loadSettings(m_languages))
             return;
-        WindowPlacement::centreOn(&m_main, m_install.frameGeometry().center());
+        WindowPlacement::centreOn(&m_main, &m_install);
         m_main.show();
     });
     QObject::connect(&m_install, &InstallWindow::quitRequested, &m_main, &QCoreApplication::quit);
