@@ -9,6 +9,7 @@
 #include "navigationpanel.h"
 #include "orderentry.h"
 #include "printpanel.h"
+#include "resizeedges.h"
 #include "settingspanel.h"
 #include "titlebar.h"
 #include "transferwindow.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     QApplication::setQuitOnLastWindowClosed(false);
     setWindowTitle(QString());
     WindowPlacement::setPreferredSize(this, {1180, 760});
+    new ResizeEdges(this);
 
     auto *body = new QWidget(this);
     auto *bodyLayout = new QVBoxLayout(body);
