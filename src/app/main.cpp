@@ -14,13 +14,11 @@
 #include "statscommand.h"
 #include "theme.h"
 #include "transmitcommand.h"
-#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 #include <optional>
@@ -63,8 +61,7 @@ int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &optio
     ProgramWindows windows(folder, state, messages, clock);
     const auto start = [&] {
         QWidget *first = windows.firstWindow();
-        WindowPlacement::centreOnScreen(first, first->screen());
-        first->show();
+        windows.showFirst(first);
         return first;
     };
 
