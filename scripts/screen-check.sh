@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Opens the program on the screens agents' laptops have, under a window manager (openbox on
 # Xvfb) that keeps a taskbar's room free at the bottom, and checks that the main window, order
-# entry with a lookup open, and the archive each lie wholly inside the work area:
-#   1366 x 768 at 100 % with a 40 px taskbar, 1920 x 1080 at 150 % with a 60 px taskbar.
+# entry with a lookup open, the archive and the transfer window each lie wholly inside the
+# work area: 1366 x 768 at 100 % with a 40 px taskbar, 1920 x 1080 at 125 % with a 48 px one
+# and at 150 % with a 60 px one.
 # Driven by the keyboard only, as an agent would. Exits 0 only when every window fits.
 #
 #   bash scripts/screen-check.sh [--build DIR] [--screenshots DIR]
 #
-# --screenshots writes screen-1366.png and screen-150.png (order entry with a lookup open).
+# --screenshots writes screen-1366.png, screen-125.png and screen-150.png (order entry with
+# a lookup open).
 # Needs xvfb, openbox, xdotool, x11-utils and, for screenshots, imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -100,6 +102,14 @@ check() {
   fi
 }
 
+# Presses keys that open a window in the main window's place, and waits for it.
+open_in_place() {
+  local before
+  before=$(visible_ids)
+  xdotool key "$1"
+  for _ in $(seq 100); do [ "$(visible_ids)" != "$before" ] && break; sleep 0.2; done
+}
+
 start_program() {
   spawn env QT_SCALE_FACTOR="$1" "$program" --data-dir "$work/data" --no-splash
   program_pid=$last_pid
@@ -139,18 +149,19 @@ EOF
 
   start_program "$scale"
   await_windows 1 || true
-  local menu
-  menu=$(visible_ids)
-  xdotool key alt+m
-  # The archive takes the main window's place.
-  for _ in $(seq 100); do [ "$(visible_ids)" != "$menu" ] && break; sleep 0.2; done
+  open_in_place alt+m
   check "archive" 1
+  xdotool key alt+e
+  await_windows 1 || true
+  open_in_place alt+a
+  check "transfer window" 1
   stop "$program_pid"
   stop "$wm"
   stop "$xvfb"
 }
 
 check_screen 1366 1366 768 40 1
+check_screen 125 1920 1080 48 1.25
 check_screen 150 1920 1080 60 1.5
 echo "screens: $passed passed, $failed failed"
 ((failed == 0))
