@@ -62,5 +62,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 # The print layout measures text in Arial's metrics.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+# Without the SVG icon engine the window has no icon of its own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, libqt6svg6")
 include(CPack)

@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
   # Qt's own texts (standard buttons, file and print dialogs) in Italian
   qt6-translations-l10n
+  # the SVG icon engine: the window icon sharp at any scale
+  libqt6svg6
   # the statistics chart; Qt Charts' CMake package needs the OpenGL one
   qt6-charts-dev libqt6opengl6-dev
   libcurl4-openssl-dev libgcab-dev gcab cabextract sqlite3

@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "messagetext.h"
 #include "settingsstore.h"
+#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -57,7 +58,7 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
 {
     setObjectName(QStringLiteral("frmInstall"));
     setWindowTitle(QStringLiteral("Install Lorvane"));
-    resize(660, 300);
+    WindowPlacement::setPreferredSize(this, {660, 300});
 
     auto *heading = new QLabel(QStringLiteral("Install Lorvane"), this);
     heading->setObjectName(QStringLiteral("lblIntestazione"));

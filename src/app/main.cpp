@@ -14,12 +14,11 @@
 #include "statscommand.h"
 #include "theme.h"
 #include "transmitcommand.h"
-#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QScreen>
+#include <QIcon>
 #include <QTextStream>
 #include <QTimer>
 #include <optional>
@@ -44,6 +43,8 @@ std::optional<QString> backupFolder(const CommandLine::Context &context)
 int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &options)
 {
     QApplication application(argc, argv);
+    // Drawn at any scale by the icon engine; without Qt's SVG plugin the window manager's own.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lorvane.svg")));
     Theme::apply(application);
     if (!LanguageSwitch::useItalianForQt())
         qWarning("Qt's Italian texts are not installed: standard dialogs speak English");
@@ -60,8 +61,7 @@ int startWindows(int &argc, char **argv, const CommandLine::WindowOptions &optio
     ProgramWindows windows(folder, state, messages, clock);
     const auto start = [&] {
         QWidget *first = windows.firstWindow();
-        WindowPlacement::centreOn(first, first->screen()->availableGeometry().center());
-        first->show();
+        windows.showFirst(first);
         return first;
     };
 
@@ -81,6 +81,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setApplicationName(QStringLiteral("Lorvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    // 125 % and 150 % are drawn at their true size, not rounded to 100 % or 200 %.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     // The jobs that need no window register here.
     CommandLine commandLine;
     commandLine.addCommand({QStringLiteral("transmit"),

@@ -9,6 +9,7 @@
 #include "navigationpanel.h"
 #include "orderentry.h"
 #include "printpanel.h"
+#include "resizeedges.h"
 #include "settingspanel.h"
 #include "titlebar.h"
 #include "transferwindow.h"
@@ -47,7 +48,8 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
     // a message box closed while the main window hides behind the archive, for one.
     QApplication::setQuitOnLastWindowClosed(false);
     setWindowTitle(QString());
-    resize(1180, 760);
+    WindowPlacement::setPreferredSize(this, {1180, 760});
+    new ResizeEdges(this);
 
     auto *body = new QWidget(this);
     auto *bodyLayout = new QVBoxLayout(body);
@@ -127,13 +129,13 @@ void MainWindow::connectNavigation()
     // While the archive is shown the main window is hidden, and the reverse.
     connect(m_navigation, &NavigationPanel::flbMostra_Click, this, [this] {
         m_archive->flbMostra_Click();
-        WindowPlacement::centreOn(m_archive, frameGeometry().center());
+        WindowPlacement::centreOn(m_archive, this);
         hide();
     });
     connect(m_archive, &ArchiveWindow::closed, this, &MainWindow::showInPlace);
     connect(m_navigation, &NavigationPanel::flbStatistiche_Click, this, [this] {
         m_archive->flbStatistiche_Click();
-        WindowPlacement::centreOn(m_archive, frameGeometry().center());
+        WindowPlacement::centreOn(m_archive, this);
         hide();
     });
     connect(m_navigation, &NavigationPanel::flbConsulta_Click, this,
@@ -160,7 +162,7 @@ void MainWindow::openTransfer(void (TransferWindow::*face)())
 {
     // The transfer window takes the main window's place until it is left.
     (m_transfer->*face)();
-    WindowPlacement::centreOn(m_transfer, frameGeometry().center());
+    WindowPlacement::centreOn(m_transfer, this);
     hide();
 }
 

@@ -9,11 +9,13 @@
 ProgramWindows::ProgramWindows(const DataFolder &folder, Globali &state, Messages &messages,
                                const Clock &clock)
     : m_state(state)
+    , m_placements(folder.filePath(QStringLiteral("windows.ini")))
     , m_lookup(folder.anagraficaPath(), state, messages)
     , m_main(folder, state, messages, m_lookup, clock)
     , m_install(folder, state, messages, m_lookup, m_languages)
 {
     m_main.registerWindows(m_languages);
+    m_placements.watch(&m_main);
     m_languages.registerWindow(QStringLiteral("frmInstall"), [this] { return &m_install; });
     m_languages.registerWindow(QStringLiteral("frmZoom"), [this] { return &m_lookup; });
     // The main window starts from the row the first run wrote: the agent, and the language
@@ -21,7 +23,8 @@ ProgramWindows::ProgramWindows(const DataFolder &folder, Globali &state, Message
     QObject::connect(&m_install, &InstallWindow::installed, &m_main, [this] {
         if (!m_main.loadSettings(m_languages))
             return;
-        WindowPlacement::centreOn(&m_main, m_install.frameGeometry().center());
+        if (!m_placements.restore(&m_main))
+            WindowPlacement::centreOn(&m_main, &m_install);
         m_main.show();
     });
     QObject::connect(&m_install, &InstallWindow::quitRequested, &m_main, &QCoreApplication::quit);
@@ -35,4 +38,11 @@ QWidget *ProgramWindows::firstWindow()
     if (m_state.english())
         m_languages.ImpostaLingua(QStringLiteral("frmInstall"));
     return &m_install;
+}
+
+void ProgramWindows::showFirst(QWidget *first)
+{
+    if (!m_placements.restore(first))
+        WindowPlacement::centreOnScreen(first, first->screen());
+    first->show();
 }

@@ -4,6 +4,7 @@
 #include "languageswitch.h"
 #include "lookupwindow.h"
 #include "mainwindow.h"
+#include "windowmemory.h"
 
 class Clock;
 class DataFolder;
@@ -24,6 +25,10 @@ public:
     // replaces it. Gives the window to show first.
     QWidget *firstWindow();
 
+    // Shows the first window where the main window was last left, when its screen still
+    // shows the whole of it, else centred on the screen.
+    void showFirst(QWidget *first);
+
     LanguageSwitch &languages() { return m_languages; }
     LookupWindow &lookup() { return m_lookup; }
     MainWindow &main() { return m_main; }
@@ -31,6 +36,7 @@ public:
 
 private:
     const Globali &m_state;
+    WindowMemory m_placements;
     LanguageSwitch m_languages;
     LookupWindow m_lookup;
     MainWindow m_main;

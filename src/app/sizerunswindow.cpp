@@ -5,6 +5,7 @@
 #include "globali.h"
 #include "messages.h"
 #include "sizerundialogs.h"
+#include "windowplacement.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -134,7 +135,7 @@ SizeRunsWindow::SizeRunsWindow(const SizeRunStore &store, const MasterDataQuerie
     const bool english = state.english();
     setObjectName(QStringLiteral("frmSerieTaglie"));
     setWindowTitle(english ? QStringLiteral("Size runs") : QStringLiteral("Serie taglie"));
-    resize(640, 420);
+    WindowPlacement::setPreferredSize(this, {640, 420});
 
     m_list = named(new QTreeWidget(this), "lstSerie");
     m_list->setRootIsDecorated(false);

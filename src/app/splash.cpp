@@ -3,13 +3,17 @@
 #include "theme.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 
 namespace {
-QPixmap splashPicture()
+// Drawn at the screen's own pixel density, so the picture stays sharp at 125 % and 150 %;
+// the painter works in the logical 520 x 300.
+QPixmap splashPicture(qreal pixelRatio)
 {
-    QPixmap picture(520, 300);
+    QPixmap picture(QSize(520, 300) * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
     picture.fill(Theme::navy);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -36,7 +40,7 @@ QPixmap splashPicture()
 } // namespace
 
 Splash::Splash()
-    : QSplashScreen(splashPicture())
+    : QSplashScreen(splashPicture(qGuiApp->devicePixelRatio()))
 {
     setObjectName(QStringLiteral("frmSplash"));
 }

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 TitleBar::TitleBar(QWidget *window)
@@ -34,4 +35,15 @@ TitleBar::TitleBar(QWidget *window)
     layout->addWidget(m_season);
     layout->addSpacing(24);
     layout->addWidget(minimise);
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    QWidget *shown = window();
+    if (shown->isMaximized())
+        shown->showNormal();
+    else
+        shown->showMaximized();
 }

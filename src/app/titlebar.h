@@ -6,7 +6,8 @@ class QLabel;
 class QPushButton;
 
 // The main window's own title bar: it has no system title bar, so the title label is the
-// drag handle and a "-" button minimises.
+// drag handle, a double click maximises the window or gives it back its size, and a "-"
+// button minimises.
 class TitleBar final : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +18,9 @@ public:
 
 signals:
     void minimiseRequested();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QLabel *m_dragHandle;

@@ -16,6 +16,7 @@
 #include "transmissionhistory.h"
 #include "transmissionrecordtext.h"
 #include "transmissionsdialog.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -43,16 +43,18 @@ FlatButton *button(const QString &italian, const char *name, const char *tag, QW
     return flat;
 }
 
-// A small swatch of a state's colour beside its box, so the boxes explain the list.
+// A small swatch of a state's colour beside its box, so the boxes explain the list. Drawn
+// for 100, 125, 150 and 200 %, so its border stays one sharp pixel at every common scale.
 QIcon swatch(const QColor &color)
 {
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0x9a, 0xa6, 0xb2));
-    painter.setBrush(color);
-    painter.drawRect(0, 0, 13, 13);
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const int side : {14, 18, 21, 28}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(QColor(0x9a, 0xa6, 0xb2));
+        QPainter(&pixmap).fillRect(1, 1, side - 2, side - 2, color);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 // The highlighted row marks the selected order; a focus frame around one of its cells would
@@ -105,7 +107,7 @@ ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages 
     setAttribute(Qt::WA_StyledBackground);
     buildUi(folder);
     setMinimumSize(820, 560);
-    resize(980, 660);
+    WindowPlacement::setPreferredSize(this, {980, 660});
 
     m_state.openedFromArchive = false;
     setOrderButtonsEnabled(false);
@@ -323,9 +325,7 @@ void ArchiveWindow::flbStatistiche_Click()
     m_statistics->open();
     showStatisticsFace();
     // The filters, the grid and the chart need more room than the list.
-    const QSize room = screen()->availableGeometry().size();
-    resize(std::min(std::max(width(), 1180), room.width()),
-           std::min(std::max(height(), 760), room.height()));
+    WindowPlacement::setPreferredSize(this, size().expandedTo({1180, 760}));
     show();
     raise();
     activateWindow();

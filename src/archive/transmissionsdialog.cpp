@@ -3,6 +3,7 @@
 #include "captiontable.h"
 #include "flatbutton.h"
 #include "transmissionrecordtext.h"
+#include "windowplacement.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -15,7 +16,7 @@ TransmissionsDialog::TransmissionsDialog(const QString &ordiniPath, bool english
 {
     setObjectName(QStringLiteral("frmTrasmissioni"));
     setWindowTitle(english ? QStringLiteral("Transmissions") : QStringLiteral("Trasmissioni"));
-    resize(820, 560);
+    WindowPlacement::setPreferredSize(this, {820, 560});
 
     auto *heading = named(new QLabel(english ? QStringLiteral("Transmissions to head office")
                                              : QStringLiteral("Trasmissioni alla sede"),

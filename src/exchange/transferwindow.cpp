@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "settingsstore.h"
 #include "transferformat.h"
+#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -119,7 +120,7 @@ TransferWindow::TransferWindow(const DataFolder &folder, Globali &state, Message
     connect(&m_runner, &TransmissionRunner::waitShown, this, &TransferWindow::showWait);
     connect(&m_runner, &TransmissionRunner::finished, this, &TransferWindow::transmissionEnded);
     setMinimumSize(640, 520);
-    resize(760, 600);
+    WindowPlacement::setPreferredSize(this, {760, 600});
     showFace(true);
 }
 

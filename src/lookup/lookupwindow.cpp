@@ -8,8 +8,9 @@
 #include "lookupmodel.h"
 #include "messages.h"
 #include "sql.h"
+#include "windowplacement.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -249,6 +250,9 @@ bool LookupWindow::prepare(const LookupRequest &request)
     measureColumns();
     PosizionaZoom(request.sizeTwips);
     applyColumnWidths();
+    // Over the window that asked, inside the free area of its screen.
+    if (const QWidget *opener = QApplication::activeWindow(); opener && opener != this)
+        WindowPlacement::centreOn(this, opener);
     return true;
 }
 

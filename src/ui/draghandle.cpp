@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 DragHandle::DragHandle(QWidget *handle, QWidget *window)
     : QObject(handle)
@@ -27,7 +28,12 @@ bool DragHandle::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (!m_dragging || !(mouse->buttons() & Qt::LeftButton))
             return false;
-        m_window->move(m_pressWindow + mouse->globalPosition().toPoint() - m_pressGlobal);
+        // Started on the first move, not on the press, so a double click still reaches the
+        // title bar. The window manager takes the mouse until the button is released.
+        if (m_window->windowHandle() && m_window->windowHandle()->startSystemMove())
+            m_dragging = false;
+        else
+            m_window->move(m_pressWindow + mouse->globalPosition().toPoint() - m_pressGlobal);
         m_handle->unsetCursor();
         return true;
     }

@@ -6,7 +6,9 @@
 class QWidget;
 
 // Makes a widget (a title label) move its window while the left button is held on it, for
-// windows that have no system title bar. Other buttons leave the window where it is.
+// windows that have no system title bar. The window manager moves the window where it can,
+// so it snaps and stays inside the screen as a framed window does; elsewhere the window
+// follows the mouse. Other buttons leave the window where it is.
 class DragHandle final : public QObject {
     Q_OBJECT
 public:

@@ -82,6 +82,7 @@ private slots:
     void detailsShowTheOrderInTheMainWindow();
     void detailsOfAVanishedOrderKeepTheArchiveOpen();
     void windowsStayOnTheScreen();
+    void titleBarDoubleClickMaximisesAndRestores();
     void loadWithoutSettingsAsksForTheFirstRun();
     void loadShowsAgentAndSeasonAndSwitchesLanguage();
     void restoreBringsBackTheBackedUpSettings();
@@ -527,6 +528,19 @@ void TestMainWindow::windowsStayOnTheScreen()
     m_window->archive()->cmdDettagli_Click();
     QVERIFY(m_window->isVisible());
     QVERIFY2(onScreen(m_window.get()), qPrintable(QDebug::toString(m_window->frameGeometry())));
+}
+
+// The frameless window behaves as a framed one: a double click on its title bar maximises it
+// and a second one gives it back its size and place.
+void TestMainWindow::titleBarDoubleClickMaximisesAndRestores()
+{
+    auto *title = m_window->findChild<QLabel *>(QStringLiteral("Label2"));
+    const QRect before = m_window->geometry();
+    QTest::mouseDClick(title, Qt::LeftButton);
+    QTRY_VERIFY(m_window->isMaximized());
+    QTest::mouseDClick(title, Qt::LeftButton);
+    QTRY_VERIFY(!m_window->isMaximized());
+    QTRY_COMPARE(m_window->geometry(), before);
 }
 
 void TestMainWindow::detailsOfAVanishedOrderKeepTheArchiveOpen()

@@ -1,0 +1,172 @@
+#include "windowplacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace WindowPlacement {
+namespace {
+
+// The size a placement shrank a window from, and the size it gave it: while the window still
+// has the size it was given, the next placement starts from the size it wanted.
+const char *const wantedSizeProperty = "lorvaneWantedSize";
+const char *const givenSizeProperty = "lorvaneGivenSize";
+const QString frameCheckName = QStringLiteral("lorvaneFrameCheck");
+
+// A common window manager's title bar and border, until a framed window has shown its own.
+QMargins lastSeenFrame(1, 24, 1, 1);
+
+QSize decoration(const QMargins &frame)
+{
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
+
+QRect movedInside(const QRect &area, QRect outer)
+{
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width())));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height())));
+    return outer;
+}
+
+QRect freeAreaAt(const QWidget *window, const QPoint &point)
+{
+    const QScreen *screen = QGuiApplication::screenAt(point);
+    return (screen ? screen : window->screen())->availableGeometry();
+}
+
+QSize minimumOf(const QWidget *window)
+{
+    return window->minimumSize().expandedTo(window->minimumSizeHint());
+}
+
+QSize wantedSizeOf(const QWidget *window)
+{
+    const QSize wanted = window->property(wantedSizeProperty).toSize();
+    return wanted.isValid() && window->size() == window->property(givenSizeProperty).toSize()
+               ? wanted
+               : window->size();
+}
+
+void giveSize(QWidget *window, const QSize &given, const QSize &wanted)
+{
+    window->setProperty(wantedSizeProperty, given == wanted ? QVariant() : QVariant(wanted));
+    window->setProperty(givenSizeProperty, given);
+    window->resize(given);
+}
+
+// The window's contents go where outer leaves room for its frame: move() places the frame's
+// corner, resize() the contents.
+void applyFrame(QWidget *window, const QRect &outer, const QSize &wanted, const QMargins &frame)
+{
+    giveSize(window, outer.size() - decoration(frame), wanted);
+    window->move(outer.topLeft());
+}
+
+// A framed window placed before its first showing was placed with a guessed frame. Once the
+// window manager has framed it, it is kept inside the free area with the real frame.
+class FrameCheck final : public QObject {
+public:
+    explicit FrameCheck(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+        , m_guessed(frameOf(window))
+    {
+        setObjectName(frameCheckName);
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool geometryEvent = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (watched != m_window || !geometryEvent || !m_window->isVisible())
+            return false;
+        const QMargins real = frameOf(m_window);
+        if (real.isNull())
+            return false;
+        m_window->removeEventFilter(this);
+        if (real != m_guessed)
+            QTimer::singleShot(0, m_window, [window = m_window] { keepOnScreen(window); });
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QMargins m_guessed;
+};
+
+void checkFrameOnceShown(QWidget *window)
+{
+    delete window->findChild<QObject *>(frameCheckName, Qt::FindDirectChildrenOnly);
+    if (!window->isVisible() && !(window->windowFlags() & Qt::FramelessWindowHint))
+        new FrameCheck(window);
+}
+
+void placeAround(QWidget *window, const QRect &area, const QPoint &centre)
+{
+    const QMargins frame = frameOf(window);
+    const QSize wanted = wantedSizeOf(window);
+    applyFrame(window, fittedFrame(area, wanted, minimumOf(window), frame, centre), wanted, frame);
+    checkFrameOnceShown(window);
+}
+
+} // namespace
+
+QRect fittedFrame(const QRect &area, const QSize &wanted, const QSize &minimum,
+                  const QMargins &frame, const QPoint &centre)
+{
+    const QSize contents = wanted.boundedTo(area.size() - decoration(frame)).expandedTo(minimum);
+    QRect outer(QPoint(), contents + decoration(frame));
+    outer.moveCenter(centre);
+    return movedInside(area, outer);
+}
+
+QMargins frameOf(const QWidget *window)
+{
+    if (window->windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    if (window->isVisible() && window->windowHandle()) {
+        const QMargins shown = window->windowHandle()->frameMargins();
+        if (!shown.isNull())
+            lastSeenFrame = shown;
+        return shown;
+    }
+    return lastSeenFrame;
+}
+
+void setPreferredSize(QWidget *window, const QSize &preferred)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QMargins frame = frameOf(window);
+    const QRect outer = fittedFrame(area, preferred, minimumOf(window), frame, area.center());
+    giveSize(window, outer.size() - decoration(frame), preferred);
+}
+
+void centreOnScreen(QWidget *window, const QScreen *screen)
+{
+    const QRect area = screen->availableGeometry();
+    placeAround(window, area, area.center());
+}
+
+void centreOn(QWidget *window, const QWidget *owner)
+{
+    const QPoint centre = owner->frameGeometry().center();
+    placeAround(window, freeAreaAt(owner, centre), centre);
+}
+
+void keepOnScreen(QWidget *window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect area = freeAreaAt(window, outer.center());
+    const QMargins frame = frameOf(window);
+    const QSize wanted = wantedSizeOf(window);
+    const QRect fitted = fittedFrame(area, wanted, minimumOf(window), frame, outer.center());
+    // Where it is, not centred: only what crosses an edge moves.
+    applyFrame(window, movedInside(area, QRect(outer.topLeft(), fitted.size())), wanted, frame);
+}
+
+} // namespace WindowPlacement
