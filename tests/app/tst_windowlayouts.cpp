@@ -4,6 +4,7 @@
 #include "programtour.h"
 #include "programwindows.h"
 #include "recordingmessages.h"
+#include "sizerundialogs.h"
 #include "sizerunstore.h"
 #include "sizerunswindow.h"
 #include "theme.h"
@@ -12,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -85,8 +89,11 @@ QString cutText(const QWidget *widget)
     } else {
         return {};
     }
-    if (needed.width() > widget->width())
-        return u"text needs %1 px, has %2"_s.arg(needed.width()).arg(widget->width());
+    if (needed.width() > widget->width() || needed.height() > widget->height())
+        return u"text needs %1×%2 px, has %3×%4"_s.arg(needed.width())
+            .arg(needed.height())
+            .arg(widget->width())
+            .arg(widget->height());
     return {};
 }
 
@@ -155,6 +162,20 @@ QStringList layoutFaults(QWidget *window)
     return faults;
 }
 
+// Opens a modal dialog through open and hands it to look while it waits for the user, who
+// then leaves it.
+void atModalDialog(const std::function<void()> &open, const std::function<void(QWidget *)> &look)
+{
+    QTimer::singleShot(0, qApp, [&look] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            qFatal("no dialog waits for the user");
+        look(dialog);
+        dialog->reject();
+    });
+    open();
+}
+
 } // namespace
 
 // Opens every window and face of the program at its minimum size, in Italian and in English:
@@ -213,6 +234,24 @@ void TestWindowLayouts::everyWindowFitsASmallScreen()
     SizeRunsWindow sizeRuns(store, queries, state, messages);
     sizeRuns.show();
     stopAt(u"size runs"_s, &sizeRuns);
+    atModalDialog([&] { sizeRuns.createRun(); },
+                  [&](QWidget *dialog) { stopAt(u"new size run"_s, dialog); });
+
+    // The questions of order entry about size runs, with two runs to choose from.
+    SizeRunDialogs questions(&windows.main(), state);
+    ArticleSizes sizes;
+    sizes.labels = {u"XS"_s, u"S"_s, u"M"_s, u"L"_s, u"XL"_s, u"XXL"_s};
+    SizeRun small{{}, u"TG"_s, u"PICCOLE"_s, {2, 3, 3, 1}};
+    SizeRun large{{}, u"TG"_s, u"GRANDI"_s, {0, 0, 1, 3, 3, 2}};
+    atModalDialog(
+        [&] {
+            questions.chooseRun({small, large}, sizes);
+        },
+        [&](QWidget *dialog) { stopAt(u"choose a size run"_s, dialog); });
+    atModalDialog([&] { questions.cartons(); },
+                  [&](QWidget *dialog) { stopAt(u"cartons"_s, dialog); });
+    atModalDialog([&] { questions.runName(); },
+                  [&](QWidget *dialog) { stopAt(u"size run name"_s, dialog); });
 
     for (const QString &fault : std::as_const(faults))
         qWarning().noquote() << fault;
