@@ -2,6 +2,7 @@
 
 #include "archivewindow.h"
 #include "consultationlists.h"
+#include "orderentry.h"
 #include "demodatagenerator.h"
 #include "programwindows.h"
 #include "recordingmessages.h"
@@ -58,7 +59,12 @@ void tourTheProgram(ProgramWindows &windows, const RecordingMessages &messages,
     main.findChild<QAbstractButton *>(u"cmdStampa"_s)->click();
     stopAt(u"print"_s, &main);
     main.findChild<QAbstractButton *>(u"FlatButton2"_s)->click();
-    main.findChild<QAbstractButton *>(u"cmdEsci"_s)->click();
+    main.findChild<QAbstractButton *>(u"cmdOrdine"_s)->click();
+    main.findChild<QAbstractButton *>(u"cmdModificaOrdine"_s)->click();
+    stopAt(u"order lines being changed"_s, &main);
+    main.orders()->navigationBar()->findChild<QAbstractButton *>(u"cmdEsci"_s)->click();
+    if (main.visiblePanel() != u"frmMostraMenu")
+        qFatal("the unchanged order did not close: %s", qPrintable(messages.texts().join(u' ')));
 
     transfer->flbAggiorna_Click();
     stopAt(u"transmission"_s, transfer);

@@ -1,3 +1,4 @@
+#include "datafolder.h"
 #include "fixedclock.h"
 #include "globali.h"
 #include "masterdataqueries.h"
@@ -7,6 +8,7 @@
 #include "sizerundialogs.h"
 #include "sizerunstore.h"
 #include "sizerunswindow.h"
+#include "sqltestutil.h"
 #include "theme.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -252,6 +255,18 @@ void TestWindowLayouts::everyWindowFitsASmallScreen()
                   [&](QWidget *dialog) { stopAt(u"cartons"_s, dialog); });
     atModalDialog([&] { questions.runName(); },
                   [&](QWidget *dialog) { stopAt(u"size run name"_s, dialog); });
+
+    // The first run on a folder without master data, which says so.
+    QTemporaryDir emptyDir;
+    DataFolder empty(emptyDir.path());
+    QVERIFY_OK(empty.prepare());
+    Globali firstState;
+    ProgramWindows firstRun(empty, firstState, messages, clock);
+    QCOMPARE(firstRun.firstWindow(), &firstRun.install());
+    if (language == u"IN")
+        firstRun.install().cmdLingua_Click();
+    firstRun.install().show();
+    stopAt(u"first run without master data"_s, &firstRun.install());
 
     for (const QString &fault : std::as_const(faults))
         qWarning().noquote() << fault;
