@@ -101,7 +101,7 @@ QString cutText(const QWidget *widget)
 }
 
 // Whether every pixel of the widget can be seen: no ancestor clips any of it.
-bool wholyInView(const QWidget *widget, const QWidget *window)
+bool whollyInView(const QWidget *widget, const QWidget *window)
 {
     const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
     for (const QWidget *ancestor = widget->parentWidget(); ancestor;
@@ -144,14 +144,15 @@ QStringList layoutFaults(QWidget *window)
         if (widget->isVisible() && placedByUs(widget, window))
             placed << widget;
     }
-    for (const QWidget *widget : std::as_const(placed)) {
+    for (qsizetype index = 0; index < placed.size(); ++index) {
+        const QWidget *widget = placed.at(index);
         const QString path = pathOf(widget, window);
         const QWidget *parent = widget->parentWidget();
         if (!parent->rect().contains(widget->geometry()))
             faults << u"%1 (%2) lies outside its parent (%3)"_s.arg(
                 path, showRect(widget->geometry()), showRect(parent->rect()));
-        for (const QWidget *sibling : std::as_const(placed)) {
-            if (sibling->parentWidget() == parent && sibling > widget &&
+        for (const QWidget *sibling : placed.sliced(index + 1)) {
+            if (sibling->parentWidget() == parent &&
                 widget->geometry().intersects(sibling->geometry()))
                 faults << u"%1 (%2) overlaps %3 (%4)"_s.arg(path, showRect(widget->geometry()),
                                                             pathOf(sibling, window),
@@ -159,7 +160,7 @@ QStringList layoutFaults(QWidget *window)
         }
         if (const QString cut = cutText(widget); !cut.isEmpty())
             faults << u"%1 is cut: %2"_s.arg(path, cut);
-        if (qobject_cast<const QAbstractButton *>(widget) && !wholyInView(widget, window))
+        if (qobject_cast<const QAbstractButton *>(widget) && !whollyInView(widget, window))
             faults << path + u" is not wholly in view"_s;
     }
     return faults;
