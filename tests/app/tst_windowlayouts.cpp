@@ -12,6 +12,7 @@
 #include "theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -115,6 +116,14 @@ bool whollyInView(const QWidget *widget, const QWidget *window)
     return true;
 }
 
+// Whether a list shows the whole height of its current row, the one the user works on.
+bool currentRowInView(const QAbstractItemView *list)
+{
+    const QRect row = list->visualRect(list->currentIndex());
+    const QRect shown = list->viewport()->rect();
+    return row.isEmpty() || (row.top() >= shown.top() && row.bottom() <= shown.bottom());
+}
+
 QString showRect(const QRect &rect)
 {
     return u"%1,%2 %3×%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
@@ -162,6 +171,9 @@ QStringList layoutFaults(QWidget *window)
             faults << u"%1 is cut: %2"_s.arg(path, cut);
         if (qobject_cast<const QAbstractButton *>(widget) && !whollyInView(widget, window))
             faults << path + u" is not wholly in view"_s;
+        if (const auto *list = qobject_cast<const QAbstractItemView *>(widget);
+            list && !currentRowInView(list))
+            faults << path + u": the current row is out of view"_s;
     }
     return faults;
 }
