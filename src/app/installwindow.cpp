@@ -135,6 +135,15 @@ void InstallWindow::showLanguageButton()
                                     : QStringLiteral("Show this window in English"));
 }
 
+bool InstallWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        setMinimumHeight(layout()->hasHeightForWidth()
+                             ? layout()->totalMinimumHeightForWidth(width())
+                             : layout()->totalMinimumSize().height());
+    return QWidget::event(event);
+}
+
 void InstallWindow::showEvent(QShowEvent *event)
 {
     showWhetherMasterDataIsMissing();

@@ -53,7 +53,9 @@ MainWindow::MainWindow(const DataFolder &folder, Globali &state, Messages &messa
 
     auto *body = new QWidget(this);
     auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(20, 16, 20, 20);
+    // Kept tight so that a whole order fits the 650 pixels a small laptop screen leaves.
+    bodyLayout->setContentsMargins(20, 10, 20, 12);
+    bodyLayout->setSpacing(4);
     bodyLayout->addWidget(m_panels, 1);
     bodyLayout->addWidget(m_orders->navigationBar());
     bodyLayout->addWidget(m_orders->statusLine());

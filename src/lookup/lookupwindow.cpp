@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <utility>
@@ -115,8 +116,9 @@ void LookupWindow::buildUi()
     m_lblTaglie = named(new QLabel(this), "lblTaglie");
     m_lblTaglie->setWordWrap(true);
     m_lblHint = named(new QLabel(this), "lblHint");
-    // A hint never makes the window wider than the caller asked.
+    // A hint never makes the window wider than the caller asked: it takes a second line.
     m_lblHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_lblHint->setWordWrap(true);
 
     m_label1 = named(new QLabel(this), "Label1");
     m_label1->setProperty(tagProperty, QStringLiteral("604"));
@@ -181,6 +183,9 @@ void LookupWindow::buildUi()
     setTabOrder(m_grid, m_option1);
     setTabOrder(m_option1, m_option2);
     setSizeGripEnabled(true);
+    // The grip sits in the bottom right corner: the buttons end above it.
+    if (const auto *grip = findChild<QSizeGrip *>())
+        body->setContentsMargins(bodyMargin, 10, bodyMargin, std::max(bodyMargin, grip->height()));
     setMinimumSize(420, 280);
 }
 

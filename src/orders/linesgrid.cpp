@@ -268,3 +268,10 @@ void LinesGrid::keyboardSearch(const QString & /*search*/)
 {
     // Typing never jumps to another row.
 }
+
+void LinesGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}

@@ -53,6 +53,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyboardSearch(const QString &search) override;
+    // A grid that gives way to a smaller window keeps the line being typed in view.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool takesQuantity(int column) const;

@@ -152,7 +152,8 @@ void OrderHeaderPanel::buildForm()
     order->setProperty(englishTextProperty, QStringLiteral("Order"));
     auto *orderGrid = new QGridLayout(order);
     orderGrid->setHorizontalSpacing(10);
-    orderGrid->setVerticalSpacing(5);
+    orderGrid->setVerticalSpacing(4);
+    orderGrid->setContentsMargins(0, 0, 0, 0);
     orderGrid->addWidget(addLabel(QStringLiteral("N° Ordine"), 204), 0, 0);
     orderGrid->addWidget(number, 0, 1);
     orderGrid->addWidget(addLabel(QStringLiteral("Data Ordine"), 203), 0, 2);
@@ -179,7 +180,8 @@ void OrderHeaderPanel::buildForm()
     customerBox->setProperty(tagProperty, QStringLiteral("206"));
     auto *customerGrid = new QGridLayout(customerBox);
     customerGrid->setHorizontalSpacing(10);
-    customerGrid->setVerticalSpacing(5);
+    customerGrid->setVerticalSpacing(4);
+    customerGrid->setContentsMargins(0, 0, 0, 0);
     customerGrid->addWidget(m_cmdClienti, 0, 0);
     customerGrid->addWidget(customer, 0, 1, 1, 3);
     // Long values (address, payment, shipper, bank) take a whole row; short ones go two by
@@ -229,7 +231,8 @@ void OrderHeaderPanel::buildForm()
     recipient->setProperty(englishTextProperty, QStringLiteral("Recipient"));
     auto *recipientGrid = new QGridLayout(recipient);
     recipientGrid->setHorizontalSpacing(10);
-    recipientGrid->setVerticalSpacing(5);
+    recipientGrid->setVerticalSpacing(4);
+    recipientGrid->setContentsMargins(0, 0, 0, 0);
     QLabel *recipientAddress = addLabel(QStringLiteral("Indirizzo"), 0, QStringLiteral("Address"));
     QLabel *recipientLocality = addLabel(QStringLiteral("Località"), 0, QStringLiteral("Locality"));
     QLabel *recipientProvince = addLabel(QStringLiteral("Prov"), 0, QStringLiteral("Prov"));
@@ -256,8 +259,10 @@ void OrderHeaderPanel::buildForm()
     top->setSpacing(16);
     top->addWidget(order, 4);
     top->addWidget(customerBox, 6);
+    // The frames' own padding is all the air they keep: the panel fits a small laptop screen.
     auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(10);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
     layout->addLayout(top);
     layout->addWidget(recipient);
     layout->addStretch(1);

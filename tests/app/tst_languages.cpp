@@ -1,15 +1,11 @@
 #include "archivewindow.h"
 #include "captiontable.h"
-#include "consultationlists.h"
-#include "datafolder.h"
-#include "demodatagenerator.h"
 #include "fixedclock.h"
 #include "globali.h"
 #include "mnemonics.h"
+#include "programtour.h"
 #include "programwindows.h"
 #include "recordingmessages.h"
-#include "settingsstore.h"
-#include "sqltestutil.h"
 #include "theme.h"
 #include "transferwindow.h"
 
@@ -20,10 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -67,20 +61,6 @@ QString taggedText(const QWidget *widget)
     return {};
 }
 
-// Where a control sits: its name, or its kind and place among its parent's children.
-QString pathOf(const QWidget *widget, const QWidget *window)
-{
-    QStringList steps;
-    for (const QObject *step = widget; step && step != window; step = step->parent()) {
-        QString name = step->objectName();
-        if (name.isEmpty() && step->parent())
-            name = QString::fromLatin1(step->metaObject()->className()) + u'#' +
-                   QString::number(step->parent()->children().indexOf(step));
-        steps.prepend(name);
-    }
-    return window->objectName() + u'/' + steps.join(u'/');
-}
-
 bool hasWords(const QString &text)
 {
     return std::ranges::count_if(text, [](QChar c) { return c.isLetter(); }) > 1;
@@ -118,15 +98,6 @@ bool showsTableText(const QWidget *widget)
 {
     const QString tag = tagOf(widget);
     return !tag.isEmpty() && taggedText(widget) == CaptionTable::english().text(tag.toInt());
-}
-
-// The controls of a window itself, the window included; its own windows are left out.
-QList<QWidget *> controlsOf(QWidget *window)
-{
-    QList<QWidget *> controls = window->findChildren<QWidget *>();
-    controls.removeIf([window](const QWidget *control) { return control->window() != window; });
-    controls.prepend(window);
-    return controls;
 }
 
 TagCheck checkTags(QWidget *window)
@@ -182,42 +153,27 @@ private slots:
     void everyWindowSpeaksEnglish();
 
 private:
-    void setLanguage(const QString &language);
     Walk walk(const QString &language);
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<DataFolder> m_folder;
+    DemoFolder m_demo;
 };
 
 void TestLanguages::initTestCase()
 {
     Theme::apply(*qApp);
-    m_folder = std::make_unique<DataFolder>(m_dir.path());
-    QVERIFY_OK(m_folder->prepare());
-    DemoDataOptions options;
-    options.dataDir = m_dir.path();
-    options.customers = 40;
-    QVERIFY_OK(DemoDataGenerator(options).run());
-}
-
-void TestLanguages::setLanguage(const QString &language)
-{
-    auto settings = SettingsStore::read(m_folder->ordiniPath(), QStringLiteral("IT"));
-    QVERIFY_OK(settings);
-    QVERIFY(*settings);
-    Settings changed = **settings;
-    changed.language = language;
-    QVERIFY_OK(SettingsStore::save(m_folder->ordiniPath(), changed));
+    m_demo.prepare();
 }
 
 Walk TestLanguages::walk(const QString &language)
 {
-    setLanguage(language);
+    m_demo.setLanguage(language);
+    if (QTest::currentTestFailed())
+        return {};
     Globali state;
     RecordingMessages messages;
     messages.setLanguage(language);
     const FixedClock clock(QDateTime(QDate(2027, 3, 15), QTime(10, 0)));
-    ProgramWindows windows(*m_folder, state, messages, clock);
+    ProgramWindows windows(m_demo.folder(), state, messages, clock);
     MainWindow &main = windows.main();
     if (windows.firstWindow() != &main)
         qFatal("the demo settings should open the main window");
@@ -235,63 +191,7 @@ Walk TestLanguages::walk(const QString &language)
             window->grab().save(u"%1/%2 %3.png"_s.arg(screenshots, language, name));
     };
 
-    main.show();
-    stopAt(u"navigation"_s, &main);
-    for (const QString &button : {u"flbSettaggi"_s, u"flbConsulta"_s, u"flbNuovo"_s}) {
-        main.findChild<QAbstractButton *>(button)->click();
-        stopAt(button, &main);
-        main.showPanel(u"frmMostraMenu"_s);
-    }
-
-    archive->flbMostra_Click();
-    stopAt(u"archive list"_s, archive);
-    archive->cmdDuplicaOrdine_Click();
-    stopAt(u"archive duplication"_s, archive);
-    archive->cmdEsciDuplicaOrdine_Click();
-    archive->flbStatistiche_Click();
-    stopAt(u"archive statistics"_s, archive);
-    archive->findChild<QAbstractButton *>(u"cmdStat_Cli"_s)->click();
-    stopAt(u"statistics by customer"_s, archive);
-    archive->flbMostra_Click();
-    archive->cmdDettagli_Click();
-    QCoreApplication::processEvents();
-    if (main.visiblePanel() != u"frmOrdineTestata")
-        qFatal("the details of a stored order did not open: %s",
-               qPrintable(messages.texts().join(u' ')));
-    stopAt(u"stored order"_s, &main);
-    main.findChild<QAbstractButton *>(u"cmdOrdine"_s)->click();
-    stopAt(u"order lines"_s, &main);
-    main.findChild<QAbstractButton *>(u"cmdStampa"_s)->click();
-    stopAt(u"print"_s, &main);
-    main.findChild<QAbstractButton *>(u"FlatButton2"_s)->click();
-    main.findChild<QAbstractButton *>(u"cmdEsci"_s)->click();
-
-    transfer->flbAggiorna_Click();
-    stopAt(u"transmission"_s, transfer);
-    transfer->flbBackup_Click();
-    stopAt(u"backup"_s, transfer);
-    transfer->hide();
-
-    LookupWindow &lookup = windows.lookup();
-    for (const LookupRequest &request :
-         {ConsultationLists::customers(), ConsultationLists::articles()}) {
-        if (!lookup.start(request))
-            qFatal("the lookup could not open %s", qPrintable(request.heading));
-        stopAt(u"lookup " + request.headingEnglish, &lookup);
-        lookup.reject();
-    }
-    LookupRequest repeat = ConsultationLists::articles();
-    repeat.repeatColours = [](const QList<RepeatColour> &, bool) {
-        return true;
-    };
-    lookup.start(repeat);
-    stopAt(u"colour repeat"_s, &lookup);
-    lookup.reject();
-
-    windows.install().show();
-    stopAt(u"first run"_s, &windows.install());
-    windows.install().hide();
-    main.hide();
+    tourTheProgram(windows, messages, stopAt);
     return walk;
 }
 
