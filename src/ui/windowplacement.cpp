@@ -38,9 +38,12 @@ QRect freeAreaAt(const QWidget *window, const QPoint &point)
     return (screen ? screen : window->screen())->availableGeometry();
 }
 
+// The layout's minimum counts only once the window is shown: before, it still counts the
+// widgets the window hides when it opens (the archive's other faces, for one).
 QSize minimumOf(const QWidget *window)
 {
-    return window->minimumSize().expandedTo(window->minimumSizeHint());
+    return window->isVisible() ? window->minimumSize().expandedTo(window->minimumSizeHint())
+                               : window->minimumSize();
 }
 
 QSize wantedSizeOf(const QWidget *window)
