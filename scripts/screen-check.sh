@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Opens the program on the screens agents' laptops have, under a window manager (openbox on
 # Xvfb) that keeps a taskbar's room free at the bottom, and checks that the main window, order
-# entry with a lookup open, the archive and the transfer window each lie wholly inside the
-# work area: 1366 x 768 at 100 % with a 40 px taskbar, 1920 x 1080 at 125 % with a 48 px one
-# and at 150 % with a 60 px one.
+# entry with a lookup open, the archive, the transfer window and the statistics each lie
+# wholly inside the work area: 1366 x 768 at 100 % with a 40 px taskbar, 1920 x 1080 at 125 %
+# with a 48 px one and at 150 % with a 60 px one.
 # Driven by the keyboard only, as an agent would. Exits 0 only when every window fits.
 #
 #   bash scripts/screen-check.sh [--build DIR] [--screenshots DIR]
@@ -155,6 +155,12 @@ EOF
   await_windows 1 || true
   open_in_place alt+a
   check "transfer window" 1
+  stop "$program_pid"
+
+  start_program "$scale"
+  await_windows 1 || true
+  open_in_place alt+s
+  check "statistics" 1
   stop "$program_pid"
   stop "$wm"
   stop "$xvfb"
