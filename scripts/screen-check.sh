@@ -4,7 +4,9 @@
 # entry with a lookup open, the archive, the transfer window and the statistics each lie
 # wholly inside the work area: 1366 x 768 at 100 % with a 40 px taskbar, 1920 x 1080 at 125 %
 # with a 48 px one and at 150 % with a 60 px one.
-# Driven by the keyboard only, as an agent would. Exits 0 only when every window fits.
+# The window manager's maximise key (Super+Up here) must maximise the frameless main window
+# inside the work area too. Driven by the keyboard only, as an agent would. Exits 0 only when
+# every window fits.
 #
 #   bash scripts/screen-check.sh [--build DIR] [--screenshots DIR]
 #
@@ -140,6 +142,18 @@ EOF
 
   start_program "$scale"
   check "main window" 1
+  # The window manager's key maximises the frameless main window, and gives back its size.
+  local normal
+  normal=$(frames)
+  xdotool key super+Up
+  for _ in $(seq 50); do [ "$(frames)" != "$normal" ] && break; sleep 0.2; done
+  check "main window maximised by the window manager's key" 1
+  if [ "$(frames)" = "$normal" ]; then
+    echo "FAIL the window manager's key left the main window as it was"
+    failed=$((failed + 1))
+  fi
+  xdotool key super+Up
+  for _ in $(seq 50); do [ "$(frames)" = "$normal" ] && break; sleep 0.2; done
   xdotool key alt+n
   sleep 1.5
   xdotool key F10
