@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Opens the program on the screens agents' laptops have, under a window manager (openbox on
 # Xvfb) that keeps a taskbar's room free at the bottom, and checks that the main window, order
-# entry with a lookup open, the archive and the transfer window each lie wholly inside the
-# work area: 1366 x 768 at 100 % with a 40 px taskbar, 1920 x 1080 at 125 % with a 48 px one
-# and at 150 % with a 60 px one.
-# Driven by the keyboard only, as an agent would. Exits 0 only when every window fits.
+# entry with a lookup open, the archive, the transfer window and the statistics each lie
+# wholly inside the work area: 1366 x 768 at 100 % with a 40 px taskbar, 1920 x 1080 at 125 %
+# with a 48 px one and at 150 % with a 60 px one.
+# The window manager's maximise key (Super+Up here) must maximise the frameless main window
+# inside the work area too. Driven by the keyboard only, as an agent would. Exits 0 only when
+# every window fits.
 #
 #   bash scripts/screen-check.sh [--build DIR] [--screenshots DIR]
 #
@@ -140,6 +142,18 @@ EOF
 
   start_program "$scale"
   check "main window" 1
+  # The window manager's key maximises the frameless main window, and gives back its size.
+  local normal
+  normal=$(frames)
+  xdotool key super+Up
+  for _ in $(seq 50); do [ "$(frames)" != "$normal" ] && break; sleep 0.2; done
+  check "main window maximised by the window manager's key" 1
+  if [ "$(frames)" = "$normal" ]; then
+    echo "FAIL the window manager's key left the main window as it was"
+    failed=$((failed + 1))
+  fi
+  xdotool key super+Up
+  for _ in $(seq 50); do [ "$(frames)" = "$normal" ] && break; sleep 0.2; done
   xdotool key alt+n
   sleep 1.5
   xdotool key F10
@@ -155,6 +169,12 @@ EOF
   await_windows 1 || true
   open_in_place alt+a
   check "transfer window" 1
+  stop "$program_pid"
+
+  start_program "$scale"
+  await_windows 1 || true
+  open_in_place alt+s
+  check "statistics" 1
   stop "$program_pid"
   stop "$wm"
   stop "$xvfb"

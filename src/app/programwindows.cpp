@@ -1,7 +1,9 @@
 #include "programwindows.h"
 
+#include "archivewindow.h"
 #include "datafolder.h"
 #include "globali.h"
+#include "transferwindow.h"
 #include "windowplacement.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,12 @@ ProgramWindows::ProgramWindows(const DataFolder &folder, Globali &state, Message
 {
     m_main.registerWindows(m_languages);
     m_placements.watch(&m_main);
+    // The archive and the transfer window open centred on the main window, at the size the
+    // agent last gave them.
+    for (QWidget *child : std::initializer_list<QWidget *>{m_main.archive(), m_main.transfer()}) {
+        m_placements.restore(child, WindowMemory::Part::Size);
+        m_placements.watch(child);
+    }
     m_languages.registerWindow(QStringLiteral("frmInstall"), [this] { return &m_install; });
     m_languages.registerWindow(QStringLiteral("frmZoom"), [this] { return &m_lookup; });
     // The main window starts from the row the first run wrote: the agent, and the language

@@ -37,8 +37,12 @@ bool ResizeEdges::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_window->windowHandle())
         return false;
     const bool press = event->type() == QEvent::MouseButtonPress;
-    if ((!press && event->type() != QEvent::MouseMove) || m_window->isMaximized())
+    if (!press && event->type() != QEvent::MouseMove)
         return false;
+    if (m_window->isMaximized()) {
+        showCursorFor({});
+        return false;
+    }
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const Qt::Edges edges = edgesAt(mouse->position().toPoint(), m_window->size());
     if (!press) {

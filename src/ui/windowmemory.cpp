@@ -33,7 +33,7 @@ WindowMemory::WindowMemory(QString iniPath)
     : m_iniPath(std::move(iniPath))
 {}
 
-bool WindowMemory::restore(QWidget *window) const
+bool WindowMemory::restore(QWidget *window, Part part) const
 {
     QSettings ini(m_iniPath, QSettings::IniFormat);
     ini.beginGroup(window->objectName());
@@ -51,11 +51,20 @@ bool WindowMemory::restore(QWidget *window) const
         const QRect geometry = ini.value(geometryKey).toRect();
         const bool maximised = ini.value(maximisedKey).toBool();
         ini.endGroup();
-        const QSize smallest = window->minimumSize().expandedTo(window->minimumSizeHint());
+        // The layout's own minimum is known only once the window is shown; a larger minimum
+        // set since the size was remembered would push the window past the screen's edge.
+        const QSize smallest = window->minimumSize();
+        const QRect area = screen->availableGeometry();
+        const QRect outer = geometry.marginsAdded(frame);
+        const bool fits = part == Part::Size ? area.size().boundedTo(outer.size()) == outer.size()
+                                             : area.contains(outer);
         if (!geometry.isValid() || geometry.width() < smallest.width() ||
-            geometry.height() < smallest.height() ||
-            !screen->availableGeometry().contains(geometry.marginsAdded(frame)))
+            geometry.height() < smallest.height() || !fits)
             continue;
+        if (part == Part::Size) {
+            window->resize(geometry.size());
+            return true;
+        }
         window->setGeometry(geometry);
         window->setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
         return true;

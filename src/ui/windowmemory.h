@@ -14,10 +14,14 @@ class WindowMemory final : public QObject {
 public:
     explicit WindowMemory(QString iniPath);
 
-    // Gives the window, not yet shown, the size, place and maximised state it had on the
-    // screen it was last on, else on another connected screen; false, the window untouched,
-    // when no screen shows the whole of it.
-    bool restore(QWidget *window) const;
+    // What comes back: a main window's size, place and maximised state; a child window's
+    // size only, since it opens centred on the window it was opened from.
+    enum class Part { SizeAndPlace, Size };
+
+    // Gives the window, not yet shown, what it had on the screen it was last on, else on
+    // another connected screen; false, the window untouched, when no screen shows the whole
+    // of it.
+    bool restore(QWidget *window, Part part = Part::SizeAndPlace) const;
 
     // Remembers the window's size and place each time it is hidden.
     void watch(QWidget *window);

@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace WindowPlacement {
 namespace {
@@ -38,9 +40,12 @@ QRect freeAreaAt(const QWidget *window, const QPoint &point)
     return (screen ? screen : window->screen())->availableGeometry();
 }
 
+// The layout's minimum counts only once the window is shown: before, it still counts the
+// widgets the window hides when it opens (the archive's other faces, for one).
 QSize minimumOf(const QWidget *window)
 {
-    return window->minimumSize().expandedTo(window->minimumSizeHint());
+    return window->isVisible() ? window->minimumSize().expandedTo(window->minimumSizeHint())
+                               : window->minimumSize();
 }
 
 QSize wantedSizeOf(const QWidget *window)
@@ -66,52 +71,81 @@ void applyFrame(QWidget *window, const QRect &outer, const QSize &wanted, const 
     window->move(outer.topLeft());
 }
 
-// A framed window placed before its first showing was placed with a guessed frame. Once the
-// window manager has framed it, it is kept inside the free area with the real frame.
+void placeAround(QWidget *window, const QRect &area, const QPoint &centre);
+
+// The frame the window manager has drawn, none while it has not framed the window yet. At a
+// fractional scale its size in logical pixels is rounded, and may be a pixel short: a pixel
+// more on each side keeps the whole frame inside the area.
+QMargins drawnFrame(const QWidget *window)
+{
+    if (!window->isVisible() || !window->windowHandle())
+        return {};
+    const QMargins drawn = window->windowHandle()->frameMargins();
+    const qreal ratio = window->devicePixelRatioF();
+    return drawn.isNull() || ratio == std::floor(ratio) ? drawn : drawn + QMargins(1, 1, 1, 1);
+}
+
+// A framed window placed before the window manager framed it was placed with a guessed frame.
+// Once framed, it is placed again with its real frame.
 class FrameCheck final : public QObject {
 public:
-    explicit FrameCheck(QWidget *window)
+    FrameCheck(QWidget *window, const QRect &area, const QPoint &centre)
         : QObject(window)
         , m_window(window)
-        , m_guessed(frameOf(window))
+        , m_area(area)
+        , m_centre(centre)
     {
         setObjectName(frameCheckName);
         window->installEventFilter(this);
+        watchNativeWindow();
     }
 
+    // The native window is exposed once the window manager has framed and mapped it; a window
+    // it framed where it stood gets no move event.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool geometryEvent = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-        if (watched != m_window || !geometryEvent || !m_window->isVisible())
+        if (watched == m_window && event->type() == QEvent::Show)
+            watchNativeWindow();
+        const bool framedNow = event->type() == QEvent::Expose || event->type() == QEvent::Move;
+        if (!framedNow)
             return false;
-        const QMargins real = frameOf(m_window);
-        if (real.isNull())
+        if (drawnFrame(m_window).isNull())
             return false;
         m_window->removeEventFilter(this);
-        if (real != m_guessed)
-            QTimer::singleShot(0, m_window, [window = m_window] { keepOnScreen(window); });
+        if (m_native)
+            m_native->removeEventFilter(this);
+        // Placed again even when the guess was right: a window already shown when it was
+        // placed was put there without its frame.
+        QTimer::singleShot(0, m_window, [window = m_window, area = m_area, centre = m_centre] {
+            placeAround(window, area, centre);
+        });
         deleteLater();
         return false;
     }
 
 private:
-    QWidget *m_window;
-    QMargins m_guessed;
-};
+    void watchNativeWindow()
+    {
+        if (!m_native && m_window->windowHandle()) {
+            m_native = m_window->windowHandle();
+            m_native->installEventFilter(this);
+        }
+    }
 
-void checkFrameOnceShown(QWidget *window)
-{
-    delete window->findChild<QObject *>(frameCheckName, Qt::FindDirectChildrenOnly);
-    if (!window->isVisible() && !(window->windowFlags() & Qt::FramelessWindowHint))
-        new FrameCheck(window);
-}
+    QWidget *m_window;
+    QPointer<QWindow> m_native;
+    QRect m_area;
+    QPoint m_centre;
+};
 
 void placeAround(QWidget *window, const QRect &area, const QPoint &centre)
 {
     const QMargins frame = frameOf(window);
     const QSize wanted = wantedSizeOf(window);
     applyFrame(window, fittedFrame(area, wanted, minimumOf(window), frame, centre), wanted, frame);
-    checkFrameOnceShown(window);
+    delete window->findChild<QObject *>(frameCheckName, Qt::FindDirectChildrenOnly);
+    if (!(window->windowFlags() & Qt::FramelessWindowHint) && drawnFrame(window).isNull())
+        new FrameCheck(window, area, centre);
 }
 
 } // namespace
@@ -129,12 +163,9 @@ QMargins frameOf(const QWidget *window)
 {
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return {};
-    if (window->isVisible() && window->windowHandle()) {
-        const QMargins shown = window->windowHandle()->frameMargins();
-        if (!shown.isNull())
-            lastSeenFrame = shown;
-        return shown;
-    }
+    const QMargins drawn = drawnFrame(window);
+    if (!drawn.isNull())
+        lastSeenFrame = drawn;
     return lastSeenFrame;
 }
 

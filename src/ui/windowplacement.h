@@ -20,8 +20,8 @@ namespace WindowPlacement {
 QRect fittedFrame(const QRect &area, const QSize &wanted, const QSize &minimum,
                   const QMargins &frame, const QPoint &centre);
 
-// The frame the window manager draws around the window: none for a frameless window; before
-// a framed window has first been shown, the frame the last framed window had.
+// The frame the window manager draws around the window: none for a frameless window; until
+// the window manager has framed a window, the frame the last framed window had.
 QMargins frameOf(const QWidget *window);
 
 // The designed size of a window not yet shown: preferred, as far as the free area of the

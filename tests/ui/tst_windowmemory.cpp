@@ -17,9 +17,10 @@ private slots:
     void opensAfreshWhatTheScreenCannotShow_data();
     void opensAfreshWhatTheScreenCannotShow();
     void aWindowNeverLeftHasNoPlace();
+    void aChildWindowGetsOnlyItsSizeBack();
 
 private:
-    std::unique_ptr<QWidget> newWindow() const;
+    std::unique_ptr<QWidget> newWindow(Qt::WindowFlags flags = Qt::FramelessWindowHint) const;
     // Shows a window at geometry, then hides it as leaving it does.
     void leaveWindowAt(const QRect &geometry, bool maximised);
 
@@ -34,9 +35,9 @@ void TestWindowMemory::init()
     m_memory = std::make_unique<WindowMemory>(m_dir->filePath(QStringLiteral("windows.ini")));
 }
 
-std::unique_ptr<QWidget> TestWindowMemory::newWindow() const
+std::unique_ptr<QWidget> TestWindowMemory::newWindow(Qt::WindowFlags flags) const
 {
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    auto window = std::make_unique<QWidget>(nullptr, Qt::Window | flags);
     window->setObjectName(QStringLiteral("frmMenu"));
     window->setMinimumSize(300, 200);
     return window;
@@ -109,6 +110,23 @@ void TestWindowMemory::aWindowNeverLeftHasNoPlace()
     const auto other = newWindow();
     other->setObjectName(QStringLiteral("frmVisualizzaOrd"));
     QVERIFY(!m_memory->restore(other.get()));
+}
+
+// A child window opens centred on its owner: only its size comes back, wherever it was left,
+// and only a size the screen can show.
+void TestWindowMemory::aChildWindowGetsOnlyItsSizeBack()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    leaveWindowAt(QRect(area.right() - 200, area.top() + 10, 420, 260), false);
+    // With a title bar, that the size comes back with room for.
+    const auto window = newWindow({});
+    const QPoint before = window->pos();
+    QVERIFY(m_memory->restore(window.get(), WindowMemory::Part::Size));
+    QCOMPARE(window->size(), QSize(420, 260));
+    QCOMPARE(window->pos(), before);
+
+    leaveWindowAt(QRect(area.topLeft(), area.size() + QSize(1, 0)), false);
+    QVERIFY(!m_memory->restore(newWindow({}).get(), WindowMemory::Part::Size));
 }
 
 QTEST_MAIN(TestWindowMemory)
