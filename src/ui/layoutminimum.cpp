@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QWidget>
+#include <algorithm>
 
 LayoutMinimum::LayoutMinimum(QWidget *window, QSize floor)
     : QObject(window)
