@@ -6,6 +6,7 @@
 #include "flatbutton.h"
 #include "globali.h"
 #include "languageswitch.h"
+#include "layoutminimum.h"
 #include "lookupopener.h"
 #include "messages.h"
 #include "messagetext.h"
@@ -116,6 +117,8 @@ InstallWindow::InstallWindow(const DataFolder &folder, Globali &state, Messages 
     layout->addStretch(1);
     layout->addLayout(buttons);
     heading->hide();
+    // The notice of missing master data wraps onto more lines as the window narrows.
+    LayoutMinimum::follow(this);
     showWhetherMasterDataIsMissing();
     showLanguageButton();
 }
@@ -133,15 +136,6 @@ void InstallWindow::showLanguageButton()
     m_cmdLingua->setEnabled(!english);
     m_cmdLingua->setToolTip(english ? QStringLiteral("The window is in English")
                                     : QStringLiteral("Show this window in English"));
-}
-
-bool InstallWindow::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
-        setMinimumHeight(layout()->hasHeightForWidth()
-                             ? layout()->totalMinimumHeightForWidth(width())
-                             : layout()->totalMinimumSize().height());
-    return QWidget::event(event);
 }
 
 void InstallWindow::showEvent(QShowEvent *event)

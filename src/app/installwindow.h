@@ -30,9 +30,6 @@ signals:
     void quitRequested();
 
 protected:
-    // Keeps the window tall enough for the wrapped notice at every width: a window's minimum
-    // size alone does not follow a text that takes more lines as the window narrows.
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

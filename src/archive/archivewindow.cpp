@@ -7,6 +7,7 @@
 #include "duplicatepanel.h"
 #include "flatbutton.h"
 #include "globali.h"
+#include "layoutminimum.h"
 #include "messages.h"
 #include "mnemonics.h"
 #include "ordernumbering.h"
@@ -106,7 +107,8 @@ ArchiveWindow::ArchiveWindow(const DataFolder &folder, Globali &state, Messages 
     setWindowTitle(QStringLiteral("Lorvane"));
     setAttribute(Qt::WA_StyledBackground);
     buildUi(folder);
-    setMinimumSize(820, 560);
+    // The statistics report needs more width than the list: the window grows to show it.
+    LayoutMinimum::follow(this, QSize(820, 560));
     WindowPlacement::setPreferredSize(this, {980, 660});
 
     m_state.openedFromArchive = false;

@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "flatbutton.h"
 #include "globali.h"
+#include "layoutminimum.h"
 #include "messages.h"
 #include "settingsstore.h"
 #include "transferformat.h"
@@ -119,7 +120,8 @@ TransferWindow::TransferWindow(const DataFolder &folder, Globali &state, Message
     connect(&m_runner, &TransmissionRunner::progressReported, this, &TransferWindow::RefreshSize);
     connect(&m_runner, &TransmissionRunner::waitShown, this, &TransferWindow::showWait);
     connect(&m_runner, &TransmissionRunner::finished, this, &TransferWindow::transmissionEnded);
-    setMinimumSize(640, 520);
+    // The progress row, shown during a transfer, may need more than the floor.
+    LayoutMinimum::follow(this, QSize(640, 520));
     WindowPlacement::setPreferredSize(this, {760, 600});
     showFace(true);
 }

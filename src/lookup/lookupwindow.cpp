@@ -4,6 +4,7 @@
 #include "draghandle.h"
 #include "flatbutton.h"
 #include "globali.h"
+#include "layoutminimum.h"
 #include "lookupheader.h"
 #include "lookupmodel.h"
 #include "messages.h"
@@ -186,7 +187,8 @@ void LookupWindow::buildUi()
     // The grip sits in the bottom right corner: the buttons end above it.
     if (const auto *grip = findChild<QSizeGrip *>())
         body->setContentsMargins(bodyMargin, 10, bodyMargin, std::max(bodyMargin, grip->height()));
-    setMinimumSize(420, 280);
+    // The hint and the size line wrap onto more lines as the window narrows.
+    LayoutMinimum::follow(this, QSize(420, 280));
 }
 
 std::optional<LookupChoice> LookupWindow::open(const LookupRequest &request)

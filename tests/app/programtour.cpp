@@ -2,12 +2,14 @@
 
 #include "archivewindow.h"
 #include "consultationlists.h"
-#include "orderentry.h"
 #include "demodatagenerator.h"
+#include "orderentry.h"
+#include "printpanel.h"
 #include "programwindows.h"
 #include "recordingmessages.h"
 #include "settingsstore.h"
 #include "sqltestutil.h"
+#include "statisticsface.h"
 #include "transferwindow.h"
 #include "transmissionsdialog.h"
 
@@ -23,6 +25,9 @@ void tourTheProgram(ProgramWindows &windows, const RecordingMessages &messages,
     MainWindow &main = windows.main();
     auto *archive = main.findChild<ArchiveWindow *>();
     auto *transfer = main.findChild<TransferWindow *>();
+    const auto orderButton = [&main](const QString &name) {
+        return main.orders()->navigationBar()->findChild<QAbstractButton *>(name);
+    };
 
     main.show();
     stopAt(u"navigation"_s, &main);
@@ -43,8 +48,17 @@ void tourTheProgram(ProgramWindows &windows, const RecordingMessages &messages,
     archive->cmdEsciDuplicaOrdine_Click();
     archive->flbStatistiche_Click();
     stopAt(u"archive statistics"_s, archive);
+    // Every state of order counts, so the ranking has rows to show and to print.
+    for (const QString &state : {u"Check7"_s, u"Check8"_s, u"Check9"_s})
+        archive->findChild<QAbstractButton *>(state)->setChecked(true);
     archive->findChild<QAbstractButton *>(u"cmdStat_Cli"_s)->click();
+    auto *statistics = archive->findChild<StatisticsFace *>();
+    if (!QTest::qWaitFor([statistics] { return !statistics->computing(); }, 10000))
+        qFatal("the statistics did not end");
     stopAt(u"statistics by customer"_s, archive);
+    archive->findChild<QAbstractButton *>(u"cmdStat_Stampa"_s)->click();
+    stopAt(u"statistics report"_s, archive);
+    archive->findChild<QAbstractButton *>(u"FlatButton1"_s)->click();
     archive->flbMostra_Click();
     archive->cmdDettagli_Click();
     QCoreApplication::processEvents();
@@ -52,17 +66,17 @@ void tourTheProgram(ProgramWindows &windows, const RecordingMessages &messages,
         qFatal("the details of a stored order did not open: %s",
                qPrintable(messages.texts().join(u' ')));
     stopAt(u"stored order"_s, &main);
-    main.findChild<QAbstractButton *>(u"cmdOrdine"_s)->click();
+    orderButton(u"cmdOrdine"_s)->click();
     stopAt(u"order lines"_s, &main);
-    main.findChild<QAbstractButton *>(u"cmdNote"_s)->click();
+    orderButton(u"cmdNote"_s)->click();
     stopAt(u"order summary"_s, &main);
-    main.findChild<QAbstractButton *>(u"cmdStampa"_s)->click();
+    orderButton(u"cmdStampa"_s)->click();
     stopAt(u"print"_s, &main);
-    main.findChild<QAbstractButton *>(u"FlatButton2"_s)->click();
-    main.findChild<QAbstractButton *>(u"cmdOrdine"_s)->click();
-    main.findChild<QAbstractButton *>(u"cmdModificaOrdine"_s)->click();
+    main.print()->findChild<QAbstractButton *>(u"FlatButton2"_s)->click();
+    orderButton(u"cmdOrdine"_s)->click();
+    orderButton(u"cmdModificaOrdine"_s)->click();
     stopAt(u"order lines being changed"_s, &main);
-    main.orders()->navigationBar()->findChild<QAbstractButton *>(u"cmdEsci"_s)->click();
+    orderButton(u"cmdEsci"_s)->click();
     if (main.visiblePanel() != u"frmMostraMenu")
         qFatal("the unchanged order did not close: %s", qPrintable(messages.texts().join(u' ')));
 
