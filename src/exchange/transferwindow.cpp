@@ -7,6 +7,7 @@
 #include "globali.h"
 #include "layoutminimum.h"
 #include "messages.h"
+#include "mnemonics.h"
 #include "settingsstore.h"
 #include "transferformat.h"
 #include "windowplacement.h"
@@ -162,6 +163,8 @@ QWidget *TransferWindow::buildUpdateFace()
     m_cmdTrasmetti = button(QStringLiteral("Trasmetti"), "cmdTrasmetti", 2, face);
     m_cmdTrasmetti->setProperty("primary", true);
     m_cmdEsci = button(QStringLiteral("Esci"), "cmdEsci", 1, face);
+    Mnemonics::assign(m_cmdTrasmetti, u'T', u'S');
+    Mnemonics::assign(m_cmdEsci, u'E', u'E');
     connect(m_cmdTrasmetti, &QPushButton::clicked, this, &TransferWindow::cmdTrasmetti_Click);
     connect(m_cmdEsci, &QPushButton::clicked, this, &TransferWindow::cmdEsci_Click);
 
@@ -196,6 +199,9 @@ QWidget *TransferWindow::buildBackupFace()
     m_cmdEsporta = button(QStringLiteral("Crea Backup"), "cmdEsporta", 8, face);
     m_cmdImporta = button(QStringLiteral("Importa dati"), "cmdImporta", 10, face);
     auto *cmdEsciBackup = button(QStringLiteral("Esci"), "cmdEsciBackup", 12, face);
+    Mnemonics::assign(m_cmdEsporta, u'C', u'M');
+    Mnemonics::assign(m_cmdImporta, u'I', u'I');
+    Mnemonics::assign(cmdEsciBackup, u'E', u'E');
     connect(m_cmdEsporta, &QPushButton::clicked, this, &TransferWindow::cmdEsporta_Click);
     connect(m_cmdImporta, &QPushButton::clicked, this, &TransferWindow::cmdImporta_Click);
     connect(cmdEsciBackup, &QPushButton::clicked, this, &TransferWindow::cmdEsci_Click);
@@ -240,6 +246,8 @@ void TransferWindow::flbAggiorna_Click()
     showProgress(false);
     raise();
     activateWindow();
+    // Enter starts the transfer, as the window's text asks.
+    m_cmdTrasmetti->setFocus();
     QCoreApplication::processEvents();
 }
 
@@ -251,6 +259,7 @@ void TransferWindow::flbBackup_Click()
     m_heading->setText(QStringLiteral(" - Backup"));
     raise();
     activateWindow();
+    m_cmdEsporta->setFocus();
     QCoreApplication::processEvents();
 }
 

@@ -3,6 +3,7 @@
 #include "exchangefixture.h"
 #include "flatbutton.h"
 #include "globali.h"
+#include "mnemonics.h"
 #include "recordingmessages.h"
 #include "transferwindow.h"
 
@@ -132,9 +133,12 @@ void TestTransferWindow::facesShowTheirCaptions()
     }
     for (const QString &caption : captions) {
         auto *button = child<FlatButton>(caption.section(u'=', 0, 0).toLatin1().constData());
-        QCOMPARE(button->text(), caption.section(u'=', 1));
+        QCOMPARE(Mnemonics::plain(button->text()), caption.section(u'=', 1));
+        QVERIFY(button->text().contains(u'&')); // a letter to press with Alt
         QVERIFY(button->isVisible());
     }
+    // Enter starts the face's first command, as its text asks.
+    QVERIFY(child<FlatButton>(backup ? "cmdEsporta" : "cmdTrasmetti")->hasFocus());
 }
 
 void TestTransferWindow::trasmettiSendsAndShowsEveryStep()
