@@ -45,6 +45,9 @@ QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 6px; color:
 QLineEdit { padding: 4px 6px; border: 1px solid #c3ccd7; border-radius: 4px;
     background: #ffffff; selection-background-color: #2a7da8; }
 QLineEdit:focus { border-color: #2a7da8; }
+/* Drawn by the style sheet rather than the platform style, whose right and bottom lines are
+   lost at fractional scales (150 %). */
+QTableView, QListView, QPlainTextEdit, QTextEdit { border: 1px solid #c3ccd7; }
 QLineEdit[readOnly="true"], QPlainTextEdit[readOnly="true"], QTextEdit[readOnly="true"] {
     background: #eef1f5; color: #3b4856; border-color: #d5dce4; }
 QLineEdit[readOnly="true"]:focus { border-color: #2a7da8; }
