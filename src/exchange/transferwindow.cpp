@@ -62,6 +62,16 @@ QLabel *hint(const QString &italian, const char *name, int tag, QWidget *parent)
     return label;
 }
 
+// A list of the steps of a transfer or a backup. Long lines (a certificate's issuer and dates,
+// a server's reply) wrap at the list's width rather than run past its edge.
+QListWidget *stepList(const char *name, QWidget *parent)
+{
+    auto *list = named(new QListWidget(parent), name);
+    list->setWordWrap(true);
+    list->setResizeMode(QListView::Adjust);
+    return list;
+}
+
 // The backup face's list: lines of the backup and restore, their boxes and questions.
 class ListLines final : public ExchangeListener {
 public:
@@ -151,7 +161,7 @@ void TransferWindow::buildUi()
 QWidget *TransferWindow::buildUpdateFace()
 {
     auto *face = named(new QGroupBox(QStringLiteral(" Operazioni"), this), "frmTrasmetti", 3);
-    m_List1 = named(new QListWidget(face), "List1");
+    m_List1 = stepList("List1", face);
     m_imgprogress = named(new QProgressBar(face), "imgprogress");
     m_imgprogress->setRange(0, TransferFormat::progressWidth);
     m_imgprogress->setTextVisible(false);
@@ -194,7 +204,7 @@ QWidget *TransferWindow::buildUpdateFace()
 QWidget *TransferWindow::buildBackupFace()
 {
     auto *face = named(new QGroupBox(QStringLiteral(" Operazioni"), this), "frmBackup", 7);
-    m_List2 = named(new QListWidget(face), "List2");
+    m_List2 = stepList("List2", face);
     m_backupLines = std::make_unique<ListLines>(*m_List2, m_messages);
     m_cmdEsporta = button(QStringLiteral("Crea Backup"), "cmdEsporta", 8, face);
     m_cmdImporta = button(QStringLiteral("Importa dati"), "cmdImporta", 10, face);
@@ -288,6 +298,9 @@ void TransferWindow::transmissionEnded(Transmission::Outcome outcome)
     unsetCursor();
     m_cmdTrasmetti->setEnabled(true);
     m_cmdEsci->setEnabled(true);
+    // The keyboard comes back where the agent goes next: a failed run is tried again with
+    // Enter, a finished one is left with it.
+    (outcome == Transmission::Outcome::Failed ? m_cmdTrasmetti : m_cmdEsci)->setFocus();
     emit transmissionFinished();
 }
 
@@ -314,6 +327,8 @@ void TransferWindow::runBackup(bool restore)
         job.cmdEsporta(m_folder.path(), folder);
     m_cmdEsporta->setEnabled(true);
     m_cmdImporta->setEnabled(true);
+    // Disabled buttons lost the keyboard: it goes back to the command just run.
+    (restore ? m_cmdImporta : m_cmdEsporta)->setFocus();
     if (replaced)
         emit restored();
 }

@@ -165,6 +165,7 @@ void TestTransferWindow::trasmettiSendsAndShowsEveryStep()
     QCOMPARE(child<QLabel>("lblPerc")->text(), QStringLiteral("100%"));
     QVERIFY(child<FlatButton>("cmdTrasmetti")->isEnabled());
     QVERIFY(child<FlatButton>("cmdEsci")->isEnabled());
+    QVERIFY(child<FlatButton>("cmdEsci")->hasFocus()); // Enter leaves
     QCOMPARE(remoteArchives(server), QStringList{QStringLiteral("01212071655.cab")});
     QCOMPARE(m_folder->state(QStringLiteral("000001")), QStringLiteral("0/0"));
     QVERIFY(m_messages.shown().isEmpty());
@@ -225,6 +226,7 @@ void TestTransferWindow::failureMessagesGoThroughMessages()
     QCOMPARE(m_messages.shown().size(), 1);
     QVERIFY2(m_messages.lastText().startsWith(u"No update server configured"),
              qPrintable(m_messages.lastText()));
+    QVERIFY(child<FlatButton>("cmdTrasmetti")->hasFocus()); // Enter tries again
 }
 
 // The compression request goes to a server that takes the connection and never answers:
